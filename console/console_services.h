@@ -1,0 +1,43 @@
+// What the console program needs of its platform besides standard output.
+// One implementation per platform (posix/, win32/).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tobrisk {
+
+// Blanks the console's whole screen buffer, keeping its colours, and puts
+// the cursor at the top left. Does nothing when standard output is no
+// console.
+void ClearConsole();
+
+// Sets the console's output code page; failures are ignored.
+void SetConsoleOutputCodePage(unsigned code_page);
+
+// The banner's bytes: the text given in UTF-8, in the encoding the console
+// shows it in while the banner is written.
+std::string BannerBytes(std::string_view utf8_text);
+
+// The input paths the program was started with.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// A plain wait of the calling thread.
+void Pause(unsigned milliseconds);
+
+// The executable's file name without its directory.
+std::string ModuleFileName();
+
+// Offset of a code address from the start of the executable's image.
+std::uint32_t ImageOffset(const void* address);
+
+// Writes the failure report to standard error, converted as the platform
+// wants it; the outcome is ignored.
+void WriteToStandardError(std::string_view report);
+
+// Ends the process at once with the given exit code.
+[[noreturn]] void EndProcess(int exit_code);
+
+}  // namespace tobrisk

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tobrisk {
+
+constexpr std::size_t kFailureReportLimit = 1024;
+
+// "Exception <kind> in module <module> at <offset>." CR LF
+// "<message><final dot>" CR LF, cut after 1024 characters. The offset is
+// eight upper-case hexadecimal digits; the final dot is "." unless the
+// message is empty or already ends with one.
+std::string ComposeFailureReport(std::string_view kind_name,
+                                 std::string_view module_name,
+                                 std::uint32_t offset,
+                                 std::string_view message);
+
+}  // namespace tobrisk

@@ -1,0 +1,80 @@
+#include "console/output_writer.h"
+
+#include "console/in_out_error.h"
+
+namespace tobrisk {
+
+OutputWriter::OutputWriter(StandardOutput& device, std::size_t buffer_size)
+    : device_(device), buffer_size_(buffer_size) {
+  buffer_.reserve(buffer_size_);
+}
+
+void OutputWriter::Text(std::string_view text) {
+  Put(text);
+  EndStatement();
+}
+
+void OutputWriter::Char(char c) {
+  Put(std::string_view(&c, 1));
+  EndStatement();
+}
+
+void OutputWriter::LineEnd() {
+  Put("\r\n");
+  EndStatement();
+}
+
+void OutputWriter::Line(std::string_view text) {
+  Put(text);
+  Put("\r\n");
+  EndStatement();
+}
+
+void OutputWriter::HandOn() {
+  if (buffer_.empty()) return;
+  OutputStatus status = device_.Write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (!status.ok()) Raise<EInOutError>(status.code, status.message);
+}
+
+void OutputWriter::Put(std::string_view bytes) {
+  if (!failure_.ok()) return;
+  if (!opened_) {
+    StandardOutput::Kind kind;
+    failure_ = device_.Open(&kind);
+    if (!failure_.ok()) return;
+    opened_ = true;
+    buffered_ = kind != StandardOutput::Kind::kCharacterDevice;
+  }
+  if (!buffered_) {
+    buffer_.append(bytes);
+    return;
+  }
+  while (!bytes.empty()) {
+    const std::size_t room = buffer_size_ - buffer_.size();
+    const std::size_t take = bytes.size() < room ? bytes.size() : room;
+    buffer_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (buffer_.size() == buffer_size_) {
+      failure_ = device_.Write(buffer_.data(), buffer_.size());
+      buffer_.clear();
+      if (!failure_.ok()) return;
+    }
+  }
+}
+
+void OutputWriter::EndStatement() {
+  // Console flush: a console gets the statement's bytes now.
+  if (failure_.ok() && !buffered_ && !buffer_.empty()) {
+    failure_ = device_.Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  // Check.
+  if (!failure_.ok()) {
+    OutputStatus failure = failure_;
+    failure_ = OutputStatus{};
+    Raise<EInOutError>(failure.code, failure.message);
+  }
+}
+
+}  // namespace tobrisk

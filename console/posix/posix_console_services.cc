@@ -1,0 +1,70 @@
+// Console services on POSIX systems. A terminal needs no clearing or code
+// page here: the program's texts are written as they are.
+#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "console/console_services.h"
+
+namespace tobrisk {
+
+void ClearConsole() {}
+
+void SetConsoleOutputCodePage(unsigned) {}
+
+std::string BannerBytes(std::string_view utf8_text) {
+  return std::string(utf8_text);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    // An empty argument is what a stand-alone pair of double quotes gives
+    // on Windows, where it is dropped; drop it here as well.
+    if (argv[i][0] != '\0') arguments.emplace_back(argv[i]);
+  }
+  return arguments;
+}
+
+void Pause(unsigned milliseconds) {
+  timespec left{static_cast<time_t>(milliseconds / 1000),
+                static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+std::string ModuleFileName() {
+  std::string path(4096, '\0');
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0) return "tobrisk";
+  path.resize(static_cast<std::size_t>(length));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::uint32_t ImageOffset(const void* address) {
+  Dl_info info;
+  if (address == nullptr || dladdr(address, &info) == 0 ||
+      info.dli_fbase == nullptr) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
+                                    reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+}
+
+void WriteToStandardError(std::string_view report) {
+  while (!report.empty()) {
+    const ssize_t put = write(STDERR_FILENO, report.data(), report.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    report.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+void EndProcess(int exit_code) { std::_Exit(exit_code); }
+
+}  // namespace tobrisk

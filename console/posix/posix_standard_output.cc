@@ -1,0 +1,82 @@
+// Standard output on POSIX systems: file descriptor 1.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/in_out_error.h"
+#include "console/standard_output.h"
+
+namespace tobrisk {
+namespace {
+
+// The in-out error code for an errno value: the codes the messages name
+// where the meaning is the same, the errno value itself otherwise.
+OutputStatus StatusFromErrno(int error) {
+  int code;
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      code = 101;
+      break;
+    case EACCES:
+    case EPERM:
+      code = 5;
+      break;
+    case EBADF:
+      code = kInvalidHandleCode;
+      break;
+    default:
+      // errno values that happen to equal a named code keep the plain
+      // "I/O error" message rather than borrowing a wrong meaning.
+      return OutputStatus{error, "I/O error " + std::to_string(error)};
+  }
+  return OutputStatus{code, InOutErrorMessage(code)};
+}
+
+class PosixStandardOutput final : public StandardOutput {
+ public:
+  OutputStatus Open(Kind* kind) override {
+    // A reader that has gone away must give a failure, not a silent death.
+    signal(SIGPIPE, SIG_IGN);
+    struct stat info;
+    if (fstat(STDOUT_FILENO, &info) != 0) {
+      return OutputStatus{kInvalidHandleCode, InOutErrorMessage(kInvalidHandleCode)};
+    }
+    if (S_ISCHR(info.st_mode)) {
+      *kind = Kind::kCharacterDevice;
+    } else if (S_ISREG(info.st_mode)) {
+      *kind = Kind::kDiskFile;
+    } else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+      *kind = Kind::kPipe;
+    } else {
+      return OutputStatus{kInvalidHandleCode, InOutErrorMessage(kInvalidHandleCode)};
+    }
+    return OutputStatus{};
+  }
+
+  OutputStatus Write(const char* data, std::size_t count) override {
+    while (count > 0) {
+      const ssize_t put = write(STDOUT_FILENO, data, count);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return StatusFromErrno(errno);
+      }
+      if (put == 0) return OutputStatus{101, InOutErrorMessage(101)};
+      data += put;
+      count -= static_cast<std::size_t>(put);
+    }
+    return OutputStatus{};
+  }
+};
+
+}  // namespace
+
+StandardOutput& ProcessStandardOutput() {
+  static PosixStandardOutput output;
+  return output;
+}
+
+}  // namespace tobrisk

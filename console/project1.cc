@@ -1,0 +1,77 @@
+// The Tobrisk console program: clears the console, writes the banner, then
+// either explains its use or extracts the WAV chunks of every file named on
+// its command line. Exit code 0 after a normal run, 1 after a failure.
+#include <new>
+#include <string>
+#include <vector>
+
+#include "console/console_services.h"
+#include "console/console_sink.h"
+#include "console/failure_report.h"
+#include "console/output_writer.h"
+#include "console/standard_output.h"
+#include "core/errors.h"
+#include "core/extract_from_file.h"
+
+namespace tobrisk {
+namespace {
+
+// The banner as UTF-8 source text; the platform decides its bytes.
+constexpr std::string_view kBanner =
+    "Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov\xC3\xA1k";
+
+constexpr std::string_view kUsage[] = {
+    "Use to extract WAV from JPG files.",
+    "Usage: Tobrisk.exe <filename> , or <filename> <filename> ....",
+    "Wav files will be saved with following names: "
+    "<input_filename>_<wav_index>.wav",
+};
+
+[[noreturn]] void ReportFailure(OutputWriter& out, std::string_view kind_name,
+                                const void* address, std::string_view message) {
+  // Earlier output must precede the report; a failure to hand it on no
+  // longer changes the outcome.
+  try {
+    out.HandOn();
+  } catch (const Exception&) {
+  }
+  WriteToStandardError(ComposeFailureReport(kind_name, ModuleFileName(),
+                                            ImageOffset(address), message));
+  WriteToStandardError("\r\n");
+  EndProcess(1);
+}
+
+void Run(OutputWriter& out, int argc, char** argv) {
+  ClearConsole();
+  SetConsoleOutputCodePage(1250);
+  out.Line(BannerBytes(kBanner));
+  SetConsoleOutputCodePage(65001);
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  if (arguments.empty()) {
+    for (std::string_view line : kUsage) out.Line(line);
+    Pause(2500);
+    return;
+  }
+  ConsoleSink sink(out);
+  for (const std::string& path : arguments) ExtractFromFile(path, sink);
+}
+
+}  // namespace
+
+int Project1(int argc, char** argv) {
+  OutputWriter out(ProcessStandardOutput());
+  try {
+    Run(out, argc, argv);
+    out.HandOn();
+  } catch (const Exception& failure) {
+    ReportFailure(out, failure.KindName(), failure.RaiseAddress(),
+                  failure.Message());
+  } catch (const std::bad_alloc&) {
+    ReportFailure(out, "EOutOfMemory", nullptr, "Out of memory");
+  }
+  return 0;
+}
+
+}  // namespace tobrisk
+
+int main(int argc, char** argv) { return tobrisk::Project1(argc, argv); }

@@ -1,0 +1,262 @@
+#include "core/extract_from_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/find_tag.h"
+#include "core/format_percent.h"
+#include "core/path_names.h"
+#include "core/step_counter.h"
+#include "core/wave_header.h"
+
+namespace tobrisk {
+namespace {
+
+constexpr std::uint8_t kTag[4] = {'R', 'I', 'F', 'F'};
+constexpr std::size_t kCopyBlock = 61440;
+// The scan reads the input through a window of this size; the tag search
+// runs over it in memory instead of one read per step.
+constexpr std::size_t kScanWindow = 1 << 20;
+
+void ReadExactly(InputFile& input, std::int64_t offset, void* buffer,
+                 std::size_t count) {
+  if (input.ReadAt(offset, buffer, count) != static_cast<std::int64_t>(count)) {
+    Raise<EReadError>();
+  }
+}
+
+void WriteExactly(OutputFile& output, const void* data, std::size_t count) {
+  if (!output.Write(data, count)) Raise<EWriteError>();
+}
+
+// The part of the input that the tag search looks at, read in windows.
+class ScanWindow {
+ public:
+  ScanWindow(InputFile& input, std::int64_t size)
+      : input_(input), size_(size), buffer_(AllocateBuffer()) {}
+
+  // First offset q in [from, to) at which a tag starts, or `to`. Every q
+  // looked at must have its four bytes inside the input.
+  std::int64_t FindTagBetween(std::int64_t from, std::int64_t to) {
+    while (from < to) {
+      Load(from, to);
+      const std::int64_t last_start = std::min(to, start_ + length_ - 3);
+      const auto count = static_cast<std::size_t>(last_start - from);
+      const std::uint8_t* data = buffer_.get() + (from - start_);
+      const std::size_t found = FindTag(data, count);
+      if (found < count) return from + static_cast<std::int64_t>(found);
+      from = last_start;
+    }
+    return to;
+  }
+
+  bool TagAt(std::int64_t offset) {
+    Load(offset, offset + 1);
+    return std::memcmp(buffer_.get() + (offset - start_), kTag, 4) == 0;
+  }
+
+ private:
+  static std::unique_ptr<std::uint8_t[]> AllocateBuffer() {
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow)
+                                               std::uint8_t[kScanWindow]);
+    if (!buffer) Raise<EOutOfMemory>();
+    return buffer;
+  }
+
+  // Makes the window hold the bytes of the tags that start at `from`, and as
+  // many after it as fit, but no further than the four bytes of the tag that
+  // would start just before `to`.
+  void Load(std::int64_t from, std::int64_t to) {
+    if (from >= start_ && from + 4 <= start_ + length_) return;
+    const std::int64_t wanted =
+        std::min<std::int64_t>({static_cast<std::int64_t>(kScanWindow),
+                                size_ - from, to - from + 3});
+    const auto count = static_cast<std::size_t>(wanted);
+    // The input was measured once; a file that shrinks under the scan is a
+    // read failure, not a shorter scan.
+    if (input_.ReadAt(from, buffer_.get(), count) !=
+        static_cast<std::int64_t>(count)) {
+      Raise<EReadError>();
+    }
+    start_ = from;
+    length_ = wanted;
+  }
+
+  InputFile& input_;
+  std::int64_t size_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::int64_t start_ = 0;
+  std::int64_t length_ = 0;
+};
+
+class Extraction {
+ public:
+  Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files,
+             InputFile& input)
+      : path_(path),
+        base_(RemoveExtension(path)),
+        sink_(sink),
+        files_(files),
+        input_(input) {}
+
+  // The scan loop over one input: each step increments StepCounter, gives a
+  // progress report when the counter passes size div 30, and examines the
+  // tag at the step's offset. Runs of steps without a report and without a
+  // tag are taken in one go; the counter and the reports come out as if
+  // every step had been made one by one.
+  void Scan() {
+    const std::int64_t size = input_.Length();
+    if (size < 0) Raise<EReadError>();
+    const std::int64_t limit = size - 4;
+    const std::int64_t report_after = size / 30;
+    ScanWindow window(input_, size);
+    std::int64_t position = 0;
+    while (position < limit) {
+      // The step that gives the next report is the k-th from here.
+      const std::int64_t k =
+          StepCounter >= report_after ? 1 : report_after - StepCounter + 1;
+      const std::int64_t report_at = position + k - 1;
+      const std::int64_t stop = std::min(report_at, limit);
+      const std::int64_t tag = window.FindTagBetween(position, stop);
+      if (tag < stop) {
+        StepCounter += tag - position + 1;
+        position = ExtractChunk(tag);
+        continue;
+      }
+      StepCounter += stop - position;
+      position = stop;
+      if (position >= limit) break;
+      // The reporting step itself.
+      ++StepCounter;
+      sink_.ShowProgress("Working [" + FormatPercent(position, size) + "%]");
+      StepCounter = 0;
+      position = window.TagAt(position) ? ExtractChunk(position) : position + 1;
+    }
+  }
+
+  std::int32_t chunk_count() const { return chunk_count_; }
+
+ private:
+  // Extracts the chunk whose tag starts at `tag`; returns the offset just
+  // past it, where the scan goes on.
+  std::int64_t ExtractChunk(std::int64_t tag) {
+    // Peek: a short header replaces only the bytes there are.
+    std::uint8_t peek[WaveHeader::kSize];
+    const std::int64_t got = input_.ReadAt(tag + 4, peek, sizeof peek);
+    if (got > 0) std::memcpy(header_.bytes.data(), peek, static_cast<std::size_t>(got));
+
+    const std::string name = ChooseOutputName();
+    std::string error_text;
+    std::unique_ptr<OutputFile> output = files_.CreateNew(name, &error_text);
+    if (!output) {
+      Raise<EFCreateError>(CreateErrorMessage(files_.FullPath(name), error_text));
+    }
+    WriteExactly(*output, kTag, sizeof kTag);
+    std::uint8_t size_field[4];
+    ReadExactly(input_, tag + 4, size_field, sizeof size_field);
+    WriteExactly(*output, size_field, sizeof size_field);
+    const std::uint32_t chunk_size =
+        static_cast<std::uint32_t>(size_field[0]) |
+        static_cast<std::uint32_t>(size_field[1]) << 8 |
+        static_cast<std::uint32_t>(size_field[2]) << 16 |
+        static_cast<std::uint32_t>(size_field[3]) << 24;
+    Copy(tag + 8, chunk_size, *output);
+
+    sink_.WriteLine("Signature found.");
+    sink_.WriteLine("SampleRate:" + std::to_string(header_.SampleRate()) +
+                    "Hz , Channels:" + std::to_string(header_.Channels()) +
+                    " , BitsPerSample:" +
+                    std::to_string(header_.BitsPerSample()));
+    sink_.WriteLine("Extracted: " + name);
+    ++chunk_count_;
+    return tag + 8 + static_cast<std::int64_t>(chunk_size);
+  }
+
+  // The first free number above the last one taken in this call.
+  std::string ChooseOutputName() {
+    std::int32_t number = last_number_ + 1;
+    std::string name = NumberedOutputName(base_, number);
+    while (files_.FileExists(name)) {
+      ++number;
+      name = NumberedOutputName(base_, number);
+    }
+    last_number_ = number;
+    return name;
+  }
+
+  // Copies `count` bytes from `offset` through one buffer, block by block:
+  // each block is read whole before it is written, so a short input leaves
+  // only whole blocks in the output.
+  void Copy(std::int64_t offset, std::uint32_t count, OutputFile& output) {
+    if (count == 0) return;
+    const std::size_t block = std::min<std::size_t>(count, kCopyBlock);
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[block]);
+    if (!buffer) Raise<EOutOfMemory>();
+    std::uint32_t left = count;
+    while (left > 0) {
+      const std::size_t n = std::min<std::size_t>(left, block);
+      ReadExactly(input_, offset, buffer.get(), n);
+      WriteExactly(output, buffer.get(), n);
+      offset += static_cast<std::int64_t>(n);
+      left -= static_cast<std::uint32_t>(n);
+    }
+  }
+
+  const std::string& path_;
+  const std::string base_;
+  ExtractionSink& sink_;
+  FileSystem& files_;
+  InputFile& input_;
+  WaveHeader header_;
+  std::int32_t chunk_count_ = 0;
+  std::int32_t last_number_ = 0;
+};
+
+}  // namespace
+
+std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink,
+                             FileSystem& files) {
+  if (!files.FileExists(path)) {
+    sink.WriteLine("FAILED: File " + path + " does not exist!");
+    return 0;
+  }
+  sink.FileStarted(path);
+  std::string error_text;
+  std::unique_ptr<InputFile> input = files.OpenForReading(path, &error_text);
+  if (!input) {
+    Raise<EFOpenError>(OpenErrorMessage(files.FullPath(path), error_text));
+  }
+  sink.ScanStarted();
+  std::int32_t chunk_count = 0;
+  try {
+    Extraction extraction(path, sink, files, *input);
+    extraction.Scan();
+    chunk_count = extraction.chunk_count();
+  } catch (...) {
+    // Clean up in order, then let the failure go on. Should ScanEnded throw,
+    // its failure replaces this one.
+    input.reset();
+    sink.ScanEnded();
+    throw;
+  }
+  input.reset();
+  sink.ScanEnded();
+  sink.ScanFinished();
+  if (chunk_count > 0) {
+    sink.WriteLine("SUCCESS: Wav files extracted: " +
+                   std::to_string(chunk_count) + " from " + FileNamePart(path));
+  } else {
+    sink.WriteLine("FAILED: Wav data was not found in the input file.");
+  }
+  return chunk_count;
+}
+
+std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink) {
+  return ExtractFromFile(path, sink, PlatformFileSystem());
+}
+
+}  // namespace tobrisk

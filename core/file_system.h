@@ -1,0 +1,68 @@
+// The file services the extraction core relies on. One implementation per
+// platform (posix/, win32/), chosen by the build; the core above this
+// interface is the same everywhere.
+//
+// No operation throws: failures come back as results, and the core decides
+// which failure kind they become.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tobrisk {
+
+// An input opened for reading. While it is open other processes may read
+// the file but not write it. Destroying it closes the file; that never fails.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+
+  // Length in bytes, measured now; -1 when the system cannot tell.
+  virtual std::int64_t Length() = 0;
+
+  // Reads up to `count` bytes at `offset` into `buffer`. Returns the number
+  // of bytes delivered, which is less than `count` only at the end of the
+  // file, or -1 when the system reports a read failure.
+  virtual std::int64_t ReadAt(std::int64_t offset, void* buffer,
+                              std::size_t count) = 0;
+};
+
+// An output created for writing, used by nobody else while it is open.
+// Written bytes reach the file at once. Destroying it closes the file; that
+// never fails.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+
+  // Appends all `count` bytes; false when the file could not take them all
+  // (what it did take stays in the file).
+  virtual bool Write(const void* data, std::size_t count) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True when a file (not a directory) exists under `path`.
+  virtual bool FileExists(const std::string& path) = 0;
+
+  // Opens an existing file for reading. On failure returns null and sets
+  // `error_text` to the system's description of the reason.
+  virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                                    std::string* error_text) = 0;
+
+  // Creates a new file; never replaces or writes through anything that
+  // exists under `path`. On failure returns null and sets `error_text`.
+  virtual std::unique_ptr<OutputFile> CreateNew(const std::string& path,
+                                                std::string* error_text) = 0;
+
+  // The path resolved against the current directory, for messages.
+  virtual std::string FullPath(const std::string& path) = 0;
+};
+
+// The file services of the platform this program was built for.
+FileSystem& PlatformFileSystem();
+
+}  // namespace tobrisk

@@ -1,0 +1,21 @@
+// The naming rules for outputs and reports. The final component of a path is
+// what follows its last "\", "/" or ":"; its extension is the last "." of the
+// final component and all after it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tobrisk {
+
+// The path with the extension of its final component removed.
+std::string RemoveExtension(std::string_view path);
+
+// The final component of the path (the whole path when it has no delimiter).
+std::string FileNamePart(std::string_view path);
+
+// <base>_<number>.wav
+std::string NumberedOutputName(std::string_view base, std::int32_t number);
+
+}  // namespace tobrisk

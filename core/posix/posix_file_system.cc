@@ -1,0 +1,166 @@
+// File services on POSIX systems.
+//
+// Sharing modes do not exist here, so open-file-description locks stand in
+// for them: an input holds a read lock on the whole file while it is open
+// (a process holding a write lock makes the open fail), and an output holds
+// a write lock.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/file_system.h"
+
+namespace tobrisk {
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Locks the whole file with an open-file-description lock of the given type
+// without waiting. Returns 0 or an errno value.
+int LockWholeFile(int fd, short type) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  return errno;
+}
+
+class PosixInputFile final : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  ~PosixInputFile() override { close(fd_); }
+
+  std::int64_t Length() override {
+    struct stat info;
+    if (fstat(fd_, &info) != 0) return -1;
+    return info.st_size;
+  }
+
+  std::int64_t ReadAt(std::int64_t offset, void* buffer,
+                      std::size_t count) override {
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got = pread(fd_, bytes + done, count - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixOutputFile final : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override { close(fd_); }
+
+  bool Write(const void* data, std::size_t count) override {
+    const auto* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+      const ssize_t put = write(fd_, bytes, count);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (put == 0) return false;
+      bytes += put;
+      count -= static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  bool FileExists(const std::string& path) override {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  }
+
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                            std::string* error_text) override {
+    // O_NONBLOCK keeps a FIFO without a writer from blocking the open.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      *error_text = ErrnoText(errno);
+      return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+      *error_text = ErrnoText(errno);
+      close(fd);
+      return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      // A FIFO, socket or device has no length to scan and may never end.
+      *error_text = S_ISDIR(info.st_mode) ? ErrnoText(EISDIR)
+                                          : "Not a regular file";
+      close(fd);
+      return nullptr;
+    }
+    if (const int error = LockWholeFile(fd, F_RDLCK); error != 0) {
+      *error_text = error == EAGAIN || error == EACCES
+                        ? "The file is locked by another process"
+                        : ErrnoText(error);
+      close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixInputFile>(fd);
+  }
+
+  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
+                                        std::string* error_text) override {
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        0666);
+    if (fd < 0) {
+      *error_text = ErrnoText(errno);
+      return nullptr;
+    }
+    // A new file of our own: nobody else can hold a lock on it yet, so this
+    // only fails where the filesystem has no locks, which is no reason to
+    // refuse the output.
+    LockWholeFile(fd, F_WRLCK);
+    return std::make_unique<PosixOutputFile>(fd);
+  }
+
+  std::string FullPath(const std::string& path) override {
+    if (!path.empty() && path.front() == '/') return path;
+    std::string directory;
+    std::size_t capacity = 256;
+    for (;;) {
+      directory.resize(capacity);
+      if (getcwd(directory.data(), capacity) != nullptr) break;
+      if (errno != ERANGE) return path;
+      capacity *= 2;
+    }
+    directory.resize(std::strlen(directory.c_str()));
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory + path;
+  }
+};
+
+}  // namespace
+
+FileSystem& PlatformFileSystem() {
+  static PosixFileSystem file_system;
+  return file_system;
+}
+
+}  // namespace tobrisk
