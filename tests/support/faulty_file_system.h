@@ -1,0 +1,33 @@
+// Platform file services with faults on demand: outputs that take only so
+// many bytes before every further write fails.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/file_system.h"
+
+namespace tobrisk::testing {
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+
+  // Each output takes at most this many bytes; -1 for no limit.
+  std::int64_t output_capacity = -1;
+
+  bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                            std::string* error_text) override {
+    return real_.OpenForReading(path, error_text);
+  }
+  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
+                                        std::string* error_text) override;
+  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+
+ private:
+  FileSystem& real_;
+};
+
+}  // namespace tobrisk::testing
