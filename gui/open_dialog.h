@@ -1,0 +1,29 @@
+// The file-open dialog's state between two uses: the last accepted
+// selection, and the first file and file-type choice proposed next time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/form_view.h"
+
+namespace tobrisk {
+
+class TOpenDialog {
+ public:
+  explicit TOpenDialog(std::string filter) : Filter(std::move(filter)) {}
+
+  // Empties the list, shows the dialog and, when the user accepts, fills
+  // the list and remembers its first file and the file-type choice.
+  // Returns whether the user accepted.
+  bool Execute(FormView& view);
+
+  std::string Filter;
+  std::string FileName;
+  std::int32_t FilterIndex = 1;
+  std::vector<std::string> Files;
+};
+
+}  // namespace tobrisk

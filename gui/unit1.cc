@@ -1,0 +1,86 @@
+#include "gui/unit1.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "core/errors.h"
+#include "core/extract_from_file.h"
+#include "gui/busy.h"
+#include "gui/failure_text.h"
+#include "gui/form1_description.h"
+
+namespace tobrisk {
+namespace {
+
+struct EventBinding {
+  std::string_view component;
+  std::string_view event;
+  void (*invoke)(TForm1& form, bool& can_close);
+};
+
+// The window's handlers, bound to its components' events by name.
+constexpr EventBinding kForm1Events[] = {
+    {"Form1", "OnCloseQuery", [](TForm1& form, bool& can_close) { form.FormCloseQuery(can_close); }},
+    {"O1", "OnClick", [](TForm1& form, bool&) { form.O1Click(); }},
+    {"Memo1", "OnChange", [](TForm1& form, bool&) { form.Memo1Change(); }},
+    {"A1", "OnClick", [](TForm1& form, bool&) { form.A1Click(); }},
+};
+
+}  // namespace
+
+TForm1::TForm1(FormView& view)
+    : OpenDialog1(form1::kOpenDialogFilter), view_(view), sink_(view, OpenDialog1.Files) {}
+
+bool TForm1::FireEvent(std::string_view component, std::string_view event) noexcept {
+  bool can_close = true;
+  for (const EventBinding& binding : kForm1Events) {
+    if (binding.component != component || binding.event != event) continue;
+    try {
+      binding.invoke(*this, can_close);
+    } catch (const Exception& failure) {
+      ShowFailure(failure.Message());
+    } catch (const std::bad_alloc&) {
+      ShowFailure(EOutOfMemory().Message());
+    } catch (const std::exception& failure) {
+      ShowFailure(failure.what());
+    } catch (...) {
+      ShowFailure("Unknown failure");
+    }
+  }
+  return can_close;
+}
+
+void TForm1::ShowFailure(const std::string& message) noexcept {
+  try {
+    view_.ShowFailureBox(form1::kTitle, FailureBoxText(message));
+  } catch (...) {
+    // Not even the box could be shown; the window goes on idle.
+  }
+}
+
+// A second run is not started inside a running one: File > Open chosen at
+// a progress report does nothing, so the run in progress keeps its
+// selection and Busy keeps meaning "a file is being processed".
+void TForm1::O1Click() {
+  if (running_) return;
+  if (!OpenDialog1.Execute(view_)) return;
+  struct RunScope {
+    bool& running;
+    explicit RunScope(bool& flag) : running(flag) { running = true; }
+    ~RunScope() { running = false; }
+  } run(running_);
+  const std::size_t count = OpenDialog1.Files.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    sink_.SetIndex(static_cast<std::int32_t>(i));
+    ExtractFromFile(OpenDialog1.Files.at(i), sink_);
+  }
+}
+
+void TForm1::Memo1Change() { view_.ScrollLogLineDown(); }
+
+void TForm1::FormCloseQuery(bool& CanClose) { CanClose = Busy == 0; }
+
+void TForm1::A1Click() { view_.ShowInformationBox(form1::kTitle, form1::kAboutText); }
+
+}  // namespace tobrisk

@@ -1,0 +1,48 @@
+// The main window's class and its event handlers, free of any toolkit: a
+// view builds the window from its description and fires the events below
+// by component and event name; the bindings are in one table in unit1.cc.
+#pragma once
+
+#include <string_view>
+
+#include "gui/form_view.h"
+#include "gui/open_dialog.h"
+#include "gui/window_sink.h"
+
+namespace tobrisk {
+
+class TForm1 {
+ public:
+  explicit TForm1(FormView& view);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Runs the handler bound to `event` of `component` ("O1", "OnClick").
+  // Returns the handler's CanClose for "OnCloseQuery", true otherwise. A
+  // failure that escapes the handler is shown in the failure box and ends
+  // here: nothing is ever thrown back into the toolkit.
+  bool FireEvent(std::string_view component, std::string_view event) noexcept;
+
+  // Asks the close guard whether the window may close now.
+  bool CloseQuery() noexcept { return FireEvent("Form1", "OnCloseQuery"); }
+
+  // File > Open: runs the core over every file the user selects.
+  void O1Click();
+  // The log's text changed: scroll it down by one line.
+  void Memo1Change();
+  // Closing is allowed only while no file is being processed.
+  void FormCloseQuery(bool& CanClose);
+  // About: the information box.
+  void A1Click();
+
+  TOpenDialog OpenDialog1;
+
+ private:
+  void ShowFailure(const std::string& message) noexcept;
+
+  FormView& view_;
+  WindowSink sink_;
+  bool running_ = false;
+};
+
+}  // namespace tobrisk

@@ -1,0 +1,265 @@
+#include "gui/unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gui/busy.h"
+#include "tests/gui/fake_form_view.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace tobrisk {
+namespace {
+
+using ::tobrisk::testing::Box;
+using ::tobrisk::testing::FakeFormView;
+using ::tobrisk::testing::Filler;
+using ::tobrisk::testing::MakeChunk;
+using ::tobrisk::testing::MakeWave;
+using ::tobrisk::testing::TempDir;
+using ::tobrisk::testing::WriteFile;
+using Lines = std::vector<std::string>;
+
+constexpr char kFormatLine[] = "SampleRate:8000Hz , Channels:1 , BitsPerSample:8";
+
+class Form1Test : public ::testing::Test {
+ protected:
+  Form1Test() { view_.form = &form_; }
+
+  // A picture-like input with one embedded wave chunk, long enough for
+  // progress reports.
+  std::string Photo(const std::string& name) {
+    const std::string path = dir_ / name;
+    WriteFile(path, Filler(600) + MakeWave(8000, 1, 8, 100) + Filler(600));
+    return path;
+  }
+  // The lines one input with one chunk leaves in the log.
+  static Lines PhotoLines(const std::string& path, int index, int count,
+                          const std::string& name) {
+    const std::string base = path.substr(0, path.size() - 4);
+    return {"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) +
+                " : " + path,
+            "Signature found.", kFormatLine, "Extracted: " + base + "_1.wav",
+            "SUCCESS: Wav files extracted: 1 from " + name};
+  }
+  void ChooseOpen() { form_.FireEvent("O1", "OnClick"); }
+
+  TempDir dir_;
+  FakeFormView view_;
+  TForm1 form_{view_};
+};
+
+Lines Joined(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST_F(Form1Test, OneFileGivesItsProcessingLineReportsAndDone) {
+  const std::string a = Photo("a.jpg");
+  std::vector<std::int32_t> busy_at_messages;
+  view_.on_pending_messages = [&] { busy_at_messages.push_back(Busy); };
+  view_.Accept({a});
+  ChooseOpen();
+
+  EXPECT_EQ(view_.log, PhotoLines(a, 1, 1, "a.jpg"));
+  EXPECT_EQ(view_.scrolled_lines, 5);  // one line down per appended line
+  EXPECT_EQ(view_.panels, (Lines{"v1.0", "DONE [100%]"}));
+  ASSERT_GE(view_.progress_texts.size(), 2u);
+  for (std::size_t i = 0; i + 1 < view_.progress_texts.size(); ++i) {
+    EXPECT_EQ(view_.progress_texts[i].rfind("Working [", 0), 0u) << view_.progress_texts[i];
+  }
+  // Messages are handled at every progress report, and only there, while
+  // the file counts as being processed.
+  EXPECT_EQ(busy_at_messages.size(), view_.progress_texts.size() - 1);
+  for (std::int32_t busy : busy_at_messages) EXPECT_EQ(busy, -1);
+  EXPECT_EQ(Busy, 0);
+  EXPECT_TRUE(view_.failure_boxes.empty());
+}
+
+TEST_F(Form1Test, ThreeFilesRunInTheDialogsOrderEachAfterThePreviousSummary) {
+  const std::string c = Photo("c.jpg"), a = Photo("a.jpg"), b = Photo("b.jpg");
+  view_.Accept({c, a, b});
+  ChooseOpen();
+  EXPECT_EQ(view_.log, Joined({PhotoLines(c, 1, 3, "c.jpg"), PhotoLines(a, 2, 3, "a.jpg"),
+                               PhotoLines(b, 3, 3, "b.jpg")}));
+  EXPECT_EQ(view_.panels[1], "DONE [100%]");
+}
+
+TEST_F(Form1Test, MissingFileGivesOnlyItsLineAndTheRunGoesOn) {
+  const std::string missing = dir_ / "typed.jpg";
+  const std::string a = Photo("a.jpg");
+  view_.on_pending_messages = [&] { EXPECT_EQ(Busy, -1); };
+  view_.Accept({missing});
+  ChooseOpen();
+  EXPECT_EQ(view_.log, (Lines{"FAILED: File " + missing + " does not exist!"}));
+  EXPECT_EQ(view_.panels, (Lines{"v1.0", "Ready."}));
+  EXPECT_EQ(Busy, 0);
+
+  view_.Accept({missing, a});
+  ChooseOpen();
+  EXPECT_EQ(view_.log, Joined({{"FAILED: File " + missing + " does not exist!",
+                                "FAILED: File " + missing + " does not exist!"},
+                               PhotoLines(a, 2, 2, "a.jpg")}));
+}
+
+TEST_F(Form1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
+  const std::string a = Photo("a.jpg"), c = Photo("c.jpg");
+  const std::string b = dir_ / "b.jpg";
+  // A chunk that claims more bytes than follow it.
+  WriteFile(b, Filler(600) + MakeChunk(5000, Filler(600)));
+  view_.Accept({a, b, c});
+  ChooseOpen();
+
+  EXPECT_EQ(view_.failure_boxes, (std::vector<Box>{{"Tobrisk", "Stream read error."}}));
+  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 3, "a.jpg"),
+                               {"-- PROCESSING: 2 of 3 : " + b}}));
+  // The failed file's last progress text stays.
+  EXPECT_EQ(view_.panels[1].rfind("Working [", 0), 0u) << view_.panels[1];
+  EXPECT_EQ(Busy, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
+  EXPECT_TRUE(form_.CloseQuery());
+}
+
+TEST_F(Form1Test, CreateFailureMessageGetsItsFullStop) {
+  const std::string a = Photo("a.jpg");
+  std::filesystem::create_directory(dir_ / "a_1.wav");
+  view_.Accept({a});
+  ChooseOpen();
+  ASSERT_EQ(view_.failure_boxes.size(), 1u);
+  const std::string& text = view_.failure_boxes[0].text;
+  const std::string start = "Cannot create file \"" + (dir_ / "a_1.wav") + "\". ";
+  EXPECT_EQ(text.substr(0, start.size()), start) << text;
+  EXPECT_GT(text.size(), start.size() + 1) << text;
+  EXPECT_EQ(text.back(), '.');
+  EXPECT_NE(text[text.size() - 2], '.');
+}
+
+// Whatever a handler lets escape becomes the failure box, never a throw
+// into the toolkit.
+TEST_F(Form1Test, AnyEscapingFailureIsShownInTheBox) {
+  const struct {
+    std::function<void()> fail;
+    std::string shown;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, "Out of memory."},
+      {[] { throw std::runtime_error("bad things happened!"); }, "bad things happened!"},
+      {[] { throw 42; }, "Unknown failure."},
+  };
+  for (const auto& c : cases) {
+    view_.failure_boxes.clear();
+    view_.on_pending_messages = c.fail;
+    view_.Accept({Photo("a.jpg")});
+    ChooseOpen();
+    EXPECT_EQ(view_.failure_boxes, (std::vector<Box>{{"Tobrisk", c.shown}}));
+    EXPECT_EQ(Busy, 0);
+  }
+}
+
+TEST_F(Form1Test, CloseIsRefusedDuringARunAndAllowedAfterIt) {
+  EXPECT_TRUE(form_.CloseQuery());
+  const std::string a = Photo("a.jpg");
+  std::vector<bool> answers;
+  view_.on_pending_messages = [&] { answers.push_back(form_.CloseQuery()); };
+  view_.Accept({a, a});
+  ChooseOpen();
+  ASSERT_FALSE(answers.empty());
+  for (bool answer : answers) EXPECT_FALSE(answer);
+  EXPECT_TRUE(form_.CloseQuery());
+}
+
+TEST_F(Form1Test, CancelledDialogChangesNothing) {
+  view_.Cancel();
+  ChooseOpen();
+  EXPECT_TRUE(view_.log.empty());
+  EXPECT_EQ(view_.panels[1], "Ready.");
+
+  view_.Accept({Photo("a.jpg")});
+  ChooseOpen();
+  const Lines after_run = view_.log;
+  view_.Cancel();
+  ChooseOpen();
+  EXPECT_EQ(view_.log, after_run);
+  EXPECT_EQ(view_.panels[1], "DONE [100%]");
+  EXPECT_TRUE(form_.OpenDialog1.Files.empty());
+}
+
+TEST_F(Form1Test, SecondRunAppendsBelowTheFirst) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  view_.Accept({a, b});
+  ChooseOpen();
+  view_.Accept({b});
+  ChooseOpen();
+  const std::string b2 = "Extracted: " + (dir_ / "b_2.wav");
+  Lines second = PhotoLines(b, 1, 1, "b.jpg");
+  second[3] = b2;
+  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 2, "a.jpg"), PhotoLines(b, 2, 2, "b.jpg"),
+                               second}));
+}
+
+TEST_F(Form1Test, DialogProposesTheLastAcceptedFirstFileAndChoice) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  view_.Accept({b, a}, 2);
+  ChooseOpen();
+  view_.Cancel();
+  ChooseOpen();
+  view_.Cancel();
+  ChooseOpen();
+  ASSERT_EQ(view_.dialog_requests.size(), 3u);
+  EXPECT_EQ(view_.dialog_requests[0].filter, "jpg|*.jpg;*.jpeg|anyfile|*.*");
+  EXPECT_EQ(view_.dialog_requests[0].file_name, "");
+  EXPECT_EQ(view_.dialog_requests[0].filter_index, 1);
+  for (std::size_t i : {1u, 2u}) {  // a cancel forgets nothing
+    EXPECT_EQ(view_.dialog_requests[i].file_name, b);
+    EXPECT_EQ(view_.dialog_requests[i].filter_index, 2);
+  }
+}
+
+TEST_F(Form1Test, AboutShowsTheInformationBoxAlsoDuringARun) {
+  form_.FireEvent("A1", "OnClick");
+  ASSERT_EQ(view_.information_boxes.size(), 1u);
+  const Box& about = view_.information_boxes[0];
+  EXPECT_EQ(about.caption, "Tobrisk");
+  EXPECT_NE(about.text.find("Tobrisk"), std::string::npos);
+  EXPECT_NE(about.text.find("v1.0"), std::string::npos);
+  EXPECT_NE(about.text.find("2023 by "), std::string::npos);
+
+  const std::string a = Photo("a.jpg");
+  bool asked = false;
+  view_.on_pending_messages = [&] {
+    if (!asked) form_.FireEvent("A1", "OnClick");
+    asked = true;
+  };
+  view_.Accept({a});
+  ChooseOpen();
+  EXPECT_EQ(view_.information_boxes.size(), 2u);
+  EXPECT_EQ(view_.log, PhotoLines(a, 1, 1, "a.jpg"));  // the scan resumed
+}
+
+// File > Open chosen at a progress report starts no second run inside the
+// first: the dialog is not shown and the first run ends with its own files.
+TEST_F(Form1Test, OpenDuringARunDoesNothing) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  view_.on_pending_messages = [&] { form_.FireEvent("O1", "OnClick"); };
+  view_.Accept({a, b});
+  view_.Accept({b});  // would be the inner selection
+  ChooseOpen();
+  EXPECT_EQ(view_.dialog_requests.size(), 1u);
+  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 2, "a.jpg"), PhotoLines(b, 2, 2, "b.jpg")}));
+  EXPECT_EQ(Busy, 0);
+}
+
+TEST_F(Form1Test, UnknownEventsRunNothing) {
+  view_.Accept({Photo("a.jpg")});
+  EXPECT_TRUE(form_.FireEvent("O1", "OnDblClick"));
+  EXPECT_TRUE(form_.FireEvent("F1", "OnClick"));
+  EXPECT_TRUE(view_.dialog_requests.empty());
+}
+
+}  // namespace
+}  // namespace tobrisk
