@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev)
+# The windowed program's test under Wine needs a virtual X display.
+packages+=(xvfb xauth)
 
 missing=()
 for package in "${packages[@]}"; do

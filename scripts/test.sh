@@ -9,3 +9,8 @@ echo "== Linux build and tests"
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
+
+echo "== Windowed program under Wine"
+cmake --preset win32
+cmake --build --preset win32 --target tobrisk_gui gui_driver
+scripts/test-gui-win32.sh
