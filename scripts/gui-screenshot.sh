@@ -10,6 +10,9 @@ work=$(mktemp -d)
 hold=$(mktemp -d)
 trap 'rm -rf "$work" "$hold"' EXIT
 export WINEDEBUG=-all
+# No .NET or HTML engine is needed; without this a new Wine prefix would
+# offer to install them in a dialog that nobody answers.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 
 shoot() {
   wine explorer /desktop=Tobrisk,640x330 "$build/tests/gui/win32/gui_driver.exe" \

@@ -7,6 +7,9 @@ build=build/win32
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all
+# No .NET or HTML engine is needed; without this a new Wine prefix would
+# offer to install them in a dialog that nobody answers.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # One server for the whole test rather than one per Wine process.
 wineserver -p 2>/dev/null || true
