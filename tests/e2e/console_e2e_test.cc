@@ -116,6 +116,21 @@ TEST_F(ConsoleE2eTest, ExistingFilesAreNeverChanged) {
                                                 {"memo_3.wav", "another one"}}));
 }
 
+TEST_F(ConsoleE2eTest, ShippedSampleGivesItsMemo) {
+  const std::string samples = TOBRISK_SAMPLES_DIR;
+  const std::string content = ReadFile(samples + "/voice-memo.jpg");
+  WriteFile(dir_ / "voice-memo.jpg", content);
+  std::int64_t counter = 0;
+  const ModelResult model =
+      ModelConsoleRun(content, "voice-memo.jpg", {"voice-memo_1.wav"}, counter);
+  const RunResult result = Run({"voice-memo.jpg"});
+  EXPECT_EQ(result.out, BannerLine() + model.out);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "voice-memo_1.wav"), ReadFile(samples + "/memo.wav"));
+  EXPECT_NE(result.out.find("SampleRate:8000Hz , Channels:1 , BitsPerSample:16\r\n"),
+            std::string::npos);
+}
+
 TEST_F(ConsoleE2eTest, InputWithoutRecordingSaysSo) {
   WriteFile(dir_ / "plain.jpg", Picture(2000));
   const RunResult result = Run({"plain.jpg"});
