@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,9 @@ struct Outcome {
 
 // Starts the program with exactly `command_line` in the folder `cwd`, with
 // standard output and standard error going to files (or standard output to
-// `out_handle`), and waits for it to end.
+// `out_handle`, which may be null), and waits for it to end.
 Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
-            HANDLE out_handle = nullptr) {
+                   std::optional<HANDLE> out_handle = std::nullopt) {
   testing::TempDir streams;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   const std::string out_path = Join(streams, "out");
@@ -135,7 +136,7 @@ Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
-  startup.hStdOutput = out_handle != nullptr ? out_handle : out;
+  startup.hStdOutput = out_handle.value_or(out);
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
   std::string line = command_line;
@@ -285,6 +286,20 @@ TEST(TobriskProcess, PipeWithoutReaderIsAnInOutError) {
   ASSERT_EQ(outcome.err.size(), head.size() + 8 + tail.size()) << outcome.err;
   EXPECT_EQ(outcome.err.substr(0, head.size()), head);
   EXPECT_EQ(outcome.err.substr(head.size() + 8), tail);
+}
+
+TEST(TobriskProcess, NoStandardOutputHandleFailsTheBanner) {
+  testing::TempDir dir;
+  PutFile(Join(dir, "photo.jpg"), testing::MakeWave(8000, 1, 8, 4));
+  const Outcome outcome = RunTobrisk("Tobrisk.exe photo.jpg", dir.path().string(),
+                                     HANDLE{nullptr});
+  EXPECT_EQ(outcome.exit_code, 1u);
+  const std::string head = "Exception EInOutError in module Tobrisk.exe at ";
+  const std::string tail = ".\r\nI/O error 105.\r\n\r\n";
+  ASSERT_EQ(outcome.err.size(), head.size() + 8 + tail.size()) << outcome.err;
+  EXPECT_EQ(outcome.err.substr(0, head.size()), head);
+  EXPECT_EQ(outcome.err.substr(head.size() + 8), tail);
+  EXPECT_FALSE(FileThere(Join(dir, "photo_1.wav")));
 }
 
 }  // namespace
