@@ -119,7 +119,8 @@ struct Outcome {
 // standard output and standard error going to files (or standard output to
 // `out_handle`, which may be null), and waits for it to end.
 Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
-                   std::optional<HANDLE> out_handle = std::nullopt) {
+                   std::optional<HANDLE> out_handle = std::nullopt,
+                   const std::string& program = ProgramPath()) {
   testing::TempDir streams;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   const std::string out_path = Join(streams, "out");
@@ -141,7 +142,6 @@ Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
   PROCESS_INFORMATION process = {};
   std::string line = command_line;
   Outcome outcome;
-  const std::string program = ProgramPath();
   if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                      nullptr, cwd.c_str(), &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -291,8 +291,12 @@ TEST(TobriskProcess, PipeWithoutReaderIsAnInOutError) {
 TEST(TobriskProcess, NoStandardOutputHandleFailsTheBanner) {
   testing::TempDir dir;
   PutFile(Join(dir, "photo.jpg"), testing::MakeWave(8000, 1, 8, 4));
-  const Outcome outcome = RunTobrisk("Tobrisk.exe photo.jpg", dir.path().string(),
-                                     HANDLE{nullptr});
+  // Started under another letter case of its name, the report still names
+  // the file as it lies on disk.
+  std::string program = ProgramPath();
+  program.replace(program.size() - 11, 11, "tOBRISK.EXE");
+  const Outcome outcome = RunTobrisk("tobrisk photo.jpg", dir.path().string(),
+                                     HANDLE{nullptr}, program);
   EXPECT_EQ(outcome.exit_code, 1u);
   const std::string head = "Exception EInOutError in module Tobrisk.exe at ";
   const std::string tail = ".\r\nI/O error 105.\r\n\r\n";
