@@ -6,13 +6,15 @@ cd "$(dirname "$0")/.."
 build=build/win32
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
 export WINEDEBUG=-all
 # No .NET or HTML engine is needed; without this a new Wine prefix would
 # offer to install them in a dialog that nobody answers.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# One server for the whole test rather than one per Wine process.
-wineserver -p 2>/dev/null || true
+# One server for the whole test rather than one per Wine process, kept
+# until ten seconds after the last program has ended.
+wineserver -p10 </dev/null >/dev/null 2>&1 || true
 # Wine reports on its own stderr that it cannot read the volume label of
 # the root folder; that is Wine's noise, not the program's.
 xvfb-run -a wine "$build/tests/gui/win32/gui_driver.exe" \
