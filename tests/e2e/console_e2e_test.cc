@@ -15,15 +15,6 @@
 namespace tobrisk::testing {
 namespace {
 
-std::map<std::string, std::string> FolderContents(const TempDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    files[name] = ReadFile(dir / name);
-  }
-  return files;
-}
-
 std::string Picture(std::size_t length) {
   return "\xFF\xD8\xFF\xE0" + Filler(length, 'j') + "\xFF\xD9";
 }
@@ -43,7 +34,7 @@ TEST_F(ConsoleE2eTest, WithoutArgumentsExplainsItsUseAndTouchesNothing) {
   EXPECT_EQ(result.out, BannerLine() + UsageLines());
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FolderContents(dir_).size(), 1u);
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 1u);
 }
 
 TEST_F(ConsoleE2eTest, PictureWithRecordingGivesTheRecordingAndItsReport) {
@@ -56,7 +47,7 @@ TEST_F(ConsoleE2eTest, PictureWithRecordingGivesTheRecordingAndItsReport) {
   EXPECT_EQ(result.out, BannerLine() + model.out);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FolderContents(dir_),
+  EXPECT_EQ(FolderContents(dir_.path()),
             (std::map<std::string, std::string>{{"photo.jpg", content},
                                                 {"photo_1.wav", wave}}));
 }
@@ -109,7 +100,7 @@ TEST_F(ConsoleE2eTest, ExistingFilesAreNeverChanged) {
   const RunResult result = Run({"memo.jpg"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("Extracted: memo_2.wav\r\n"), std::string::npos);
-  EXPECT_EQ(FolderContents(dir_),
+  EXPECT_EQ(FolderContents(dir_.path()),
             (std::map<std::string, std::string>{{"memo.jpg", Picture(10) + wave},
                                                 {"memo_1.wav", "older recording"},
                                                 {"memo_2.wav", wave},
@@ -123,7 +114,7 @@ TEST_F(ConsoleE2eTest, InputWithoutRecordingSaysSo) {
   EXPECT_EQ(result.out,
             BannerLine() + ModelConsoleRun(Picture(2000), "plain.jpg", {}, counter).out);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FolderContents(dir_).size(), 1u);
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 1u);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "tests/e2e/program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -30,8 +33,23 @@ std::vector<std::string> CommandWords(const std::vector<std::string>& arguments)
   return words;
 }
 
-[[noreturn]] void StartChild(const RunOptions& options, int out_fd, int err_fd,
-                             const std::vector<std::string>& words) {
+struct User {
+  bool switch_to = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// The user to run as: nobody when an unprivileged run is asked for and the
+// tests run as root; otherwise the child keeps the caller's user.
+User ChildUser(const RunOptions& options) {
+  if (!options.unprivileged || geteuid() != 0) return User{};
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) throw std::runtime_error("no user nobody");
+  return User{true, nobody->pw_uid, nobody->pw_gid};
+}
+
+[[noreturn]] void StartChild(const RunOptions& options, const User& user, int out_fd,
+                             int err_fd, const std::vector<std::string>& words) {
   if (chdir(options.directory.c_str()) != 0) _exit(126);
   const int null_fd = open("/dev/null", O_RDONLY);
   dup2(null_fd, 0);
@@ -48,6 +66,13 @@ std::vector<std::string> CommandWords(const std::vector<std::string>& arguments)
                        static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (user.switch_to) {
+    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) {
+      _exit(125);
+    }
+  }
+  // The timer survives exec; its default action ends the process.
+  alarm(options.timeout_seconds);
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -61,6 +86,7 @@ std::string TargetName() { return Environment("TOBRISK_TARGET", "linux"); }
 
 RunResult RunProgram(const RunOptions& options) {
   const std::vector<std::string> words = CommandWords(options.arguments);
+  const User user = ChildUser(options);
   TempDir streams;
   const std::string out_path = streams / "stdout";
   const std::string err_path = streams / "stderr";
@@ -81,7 +107,7 @@ RunResult RunProgram(const RunOptions& options) {
   }
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) StartChild(options, out_fd, err_fd, words);
+  if (child == 0) StartChild(options, user, out_fd, err_fd, words);
   if (out_fd >= 0) close(out_fd);
   close(err_fd);
 
@@ -96,8 +122,12 @@ RunResult RunProgram(const RunOptions& options) {
     close(read_fd);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage = {};
+  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  result.peak_rss_kib = usage.ru_maxrss;
   if (options.stdout_kind == StdoutKind::kFile) result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
   return result;

@@ -24,12 +24,20 @@ struct RunOptions {
   // Largest file the process may write (RLIMIT_FSIZE), with SIGXFSZ
   // ignored so that the limit shows as a write error; -1 for none.
   long long file_size_limit = -1;
+  // Run as an unprivileged user (nobody/nogroup) when the tests run as
+  // root, so that permissions apply; as the caller otherwise.
+  bool unprivileged = false;
+  // The process is killed after this many seconds, so that a hang fails
+  // the test instead of stopping the suite.
+  unsigned timeout_seconds = 60;
 };
 
 struct RunResult {
   std::string out;
   std::string err;
   int exit_code = -1;  // -1 when the process did not exit normally
+  int term_signal = 0; // the signal that ended it, if one did
+  long peak_rss_kib = 0;  // largest resident set size the process reached
 };
 
 RunResult RunProgram(const RunOptions& options);
