@@ -49,7 +49,7 @@ User ChildUser(const RunOptions& options) {
 }
 
 [[noreturn]] void StartChild(const RunOptions& options, const User& user, int out_fd,
-                             int err_fd, const std::vector<std::string>& words) {
+                             int err_fd, int rss_fd, const std::vector<std::string>& words) {
   if (chdir(options.directory.c_str()) != 0) _exit(126);
   const int null_fd = open("/dev/null", O_RDONLY);
   dup2(null_fd, 0);
@@ -59,6 +59,12 @@ User ChildUser(const RunOptions& options) {
     dup2(out_fd, 1);
   }
   dup2(err_fd, 2);
+  // The peak memory report comes back through the descriptor above 2.
+  if (rss_fd == 3) {
+    fcntl(3, F_SETFD, 0);
+  } else {
+    dup2(rss_fd, 3);
+  }
   signal(SIGPIPE, SIG_DFL);
   if (options.file_size_limit >= 0) {
     signal(SIGXFSZ, SIG_IGN);
@@ -73,7 +79,8 @@ User ChildUser(const RunOptions& options) {
   }
   // The timer survives exec; its default action ends the process.
   alarm(options.timeout_seconds);
-  std::vector<char*> argv;
+  std::vector<char*> argv{const_cast<char*>(TOBRISK_MEASURED_SPAWN),
+                          const_cast<char*>("3")};
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   execvp(argv[0], argv.data());
@@ -91,6 +98,8 @@ RunResult RunProgram(const RunOptions& options) {
   const std::string out_path = streams / "stdout";
   const std::string err_path = streams / "stderr";
   const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string rss_path = streams / "peak_rss";
+  const int rss_fd = open(rss_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int out_fd = -1;
   int read_fd = -1;
   if (options.stdout_kind == StdoutKind::kFile) {
@@ -107,9 +116,10 @@ RunResult RunProgram(const RunOptions& options) {
   }
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) StartChild(options, user, out_fd, err_fd, words);
+  if (child == 0) StartChild(options, user, out_fd, err_fd, rss_fd, words);
   if (out_fd >= 0) close(out_fd);
   close(err_fd);
+  close(rss_fd);
 
   RunResult result;
   if (read_fd >= 0) {
@@ -122,12 +132,12 @@ RunResult RunProgram(const RunOptions& options) {
     close(read_fd);
   }
   int status = 0;
-  rusage usage = {};
-  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
-  result.peak_rss_kib = usage.ru_maxrss;
+  const std::string peak = ReadFile(rss_path);
+  result.peak_rss_kib = peak.empty() ? -1 : std::stol(peak);
   if (options.stdout_kind == StdoutKind::kFile) result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
   return result;

@@ -2,7 +2,9 @@
 // collects what it left on its standard streams and its exit code.
 //
 // The program is $TOBRISK_PROGRAM (the built tobrisk by default), started
-// through $TOBRISK_LAUNCHER when that is set (for example "wine").
+// through $TOBRISK_LAUNCHER when that is set (for example "wine"). The
+// runner starts it through measured_spawn, which reports the process's
+// peak memory.
 #pragma once
 
 #include <string>
@@ -37,7 +39,7 @@ struct RunResult {
   std::string err;
   int exit_code = -1;  // -1 when the process did not exit normally
   int term_signal = 0; // the signal that ended it, if one did
-  long peak_rss_kib = 0;  // largest resident set size the process reached
+  long peak_rss_kib = -1;  // largest resident set size it reached, in KiB
 };
 
 RunResult RunProgram(const RunOptions& options);
