@@ -9,3 +9,11 @@ echo "== Linux build and tests"
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
+
+echo "== Sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and tests"
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+
+echo "== Fuzzing ExtractFromFile"
+scripts/fuzz.sh
