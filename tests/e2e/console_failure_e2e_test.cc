@@ -191,17 +191,51 @@ TEST_F(ConsoleFailureE2eTest, FullDiskGivesTheWriteErrorAndKeepsThePartialOutput
   const std::string wave = MakeWave(8000, 1, 8, 200000);
   WriteFile(dir_ / "big.jpg", wave);
   WriteFile(dir_ / "big_1.wav", "older");
-  Snapshot();
-  const RunResult result = Run({"big.jpg"}, StdoutKind::kPipe, 100000);
+  // A limit set in a shell leaves SIGXFSZ at its default action, which
+  // would end the program without a report unless it ignores the signal.
+  for (const bool ignored_by_caller : {true, false}) {
+    SCOPED_TRACE(ignored_by_caller ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    std::filesystem::remove(dir_ / "big_2.wav");
+    Snapshot();
+    RunOptions options;
+    options.arguments = {"big.jpg"};
+    options.stdout_kind = StdoutKind::kPipe;
+    options.file_size_limit = 100000;
+    options.file_size_signal_ignored = ignored_by_caller;
+    const RunResult result = Run(options);
+    EXPECT_EQ(result.term_signal, 0);
+    Report report;
+    ASSERT_TRUE(ParseReport(result.err, &report));
+    EXPECT_EQ(report.kind, "EWriteError");
+    EXPECT_EQ(report.message, "Stream write error.");
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string partial = ReadFile(dir_ / "big_2.wav");
+    EXPECT_EQ(partial.size(), 100000u);
+    EXPECT_EQ(partial, wave.substr(0, 100000));
+    ExpectNothingChanged();
+  }
+}
+
+TEST_F(ConsoleFailureE2eTest, FullDiskUnderStandardOutputGivesTheInOutError) {
+  if (!IsLinux()) GTEST_SKIP() << "file size limits are a POSIX means";
+  // The limit also holds for the file that standard output goes to; the
+  // banner and the first report lines fit, the rest does not.
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += Filler(20) + MakeWave(8000, 1, 8, 4);
+  WriteFile(dir_ / "many.jpg", many);
+  RunOptions options;
+  options.arguments = {"many.jpg"};
+  options.file_size_limit = 6000;
+  options.file_size_signal_ignored = false;
+  const RunResult result = Run(options);
+  EXPECT_EQ(result.term_signal, 0);
   Report report;
   ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EWriteError");
-  EXPECT_EQ(report.message, "Stream write error.");
+  EXPECT_EQ(report.kind, "EInOutError");
+  EXPECT_EQ(report.message, "Disk full.");
   EXPECT_EQ(result.exit_code, 1);
-  const std::string partial = ReadFile(dir_ / "big_2.wav");
-  EXPECT_EQ(partial.size(), 100000u);
-  EXPECT_EQ(partial, wave.substr(0, 100000));
-  ExpectNothingChanged();
+  EXPECT_EQ(result.out.size(), 6000u);
+  EXPECT_EQ(result.out.substr(0, BannerLine().size()), BannerLine());
 }
 
 TEST_F(ConsoleFailureE2eTest, SmallFilesystemFillsWhileAnOutputIsWritten) {

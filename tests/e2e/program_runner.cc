@@ -66,8 +66,8 @@ User ChildUser(const RunOptions& options) {
     dup2(rss_fd, 3);
   }
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, options.file_size_signal_ignored ? SIG_IGN : SIG_DFL);
   if (options.file_size_limit >= 0) {
-    signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);

@@ -23,9 +23,12 @@ struct RunOptions {
   std::vector<std::string> arguments;
   std::string directory;
   StdoutKind stdout_kind = StdoutKind::kFile;
-  // Largest file the process may write (RLIMIT_FSIZE), with SIGXFSZ
-  // ignored so that the limit shows as a write error; -1 for none.
+  // Largest file the process may write (RLIMIT_FSIZE); -1 for none.
   long long file_size_limit = -1;
+  // Whether the process starts with SIGXFSZ ignored, so that the limit
+  // shows as a write error, or with its default action, which ends a
+  // process that does not ignore the signal itself.
+  bool file_size_signal_ignored = true;
   // Run as an unprivileged user (nobody/nogroup) when the tests run as
   // root, so that permissions apply; as the caller otherwise.
   bool unprivileged = false;
