@@ -39,8 +39,12 @@ OutputStatus StatusFromErrno(int error) {
 class PosixStandardOutput final : public StandardOutput {
  public:
   OutputStatus Open(Kind* kind) override {
-    // A reader that has gone away must give a failure, not a silent death.
+    // A reader that has gone away must give a failure, not a silent death;
+    // so must a file-size limit (ulimit -f), for standard output and for
+    // the outputs alike. The banner opens standard output before any
+    // input is touched.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     struct stat info;
     if (fstat(STDOUT_FILENO, &info) != 0) {
       return OutputStatus{kInvalidHandleCode, InOutErrorMessage(kInvalidHandleCode)};
