@@ -150,14 +150,26 @@ TEST_F(ConsoleFailureE2eTest, ReaderGoneGivesTheInOutErrorWhetherOutputIsLongOrS
   }
 }
 
-TEST_F(ConsoleFailureE2eTest, ClosedStandardOutputFailsTheBanner) {
+TEST_F(ConsoleFailureE2eTest, StandardOutputThatTakesNothingFailsTheBanner) {
   if (!IsLinux()) GTEST_SKIP() << "a closed descriptor means nothing to Windows";
-  const RunResult result = Run({"x.jpg"}, StdoutKind::kClosed);
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EInOutError");
-  EXPECT_EQ(report.message, "I/O error 105.");
-  EXPECT_EQ(result.exit_code, 1);
+  WriteFile(dir_ / "x.jpg", MakeWave(8000, 1, 8, 10));
+  Snapshot();
+  // Closed: it cannot even be opened. /dev/full: a console-like device, so
+  // the banner is handed on at once, and the device is full.
+  for (const auto& [kind, message] :
+       {std::pair{StdoutKind::kClosed, "I/O error 105."},
+        std::pair{StdoutKind::kFullDevice, "Disk full."}}) {
+    SCOPED_TRACE(message);
+    const RunResult result = Run({"x.jpg"}, kind);
+    Report report;
+    ASSERT_TRUE(ParseReport(result.err, &report));
+    EXPECT_EQ(report.kind, "EInOutError");
+    EXPECT_EQ(report.message, message);
+    EXPECT_EQ(result.exit_code, 1);
+    // The banner is the first statement; the input is never looked at.
+    EXPECT_FALSE(Exists(dir_ / "x_1.wav"));
+    ExpectNothingChanged();
+  }
 }
 
 TEST_F(ConsoleFailureE2eTest, InputLockedByAnotherProcessGivesTheOpenError) {

@@ -104,6 +104,8 @@ RunResult RunProgram(const RunOptions& options) {
   int read_fd = -1;
   if (options.stdout_kind == StdoutKind::kFile) {
     out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  } else if (options.stdout_kind == StdoutKind::kFullDevice) {
+    out_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
   } else if (options.stdout_kind != StdoutKind::kClosed) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");

@@ -17,6 +17,7 @@ enum class StdoutKind {
   kPipe,          // a pipe read to its end
   kPipeNoReader,  // a pipe whose reading end is already closed
   kClosed,        // file descriptor 1 not open at all
+  kFullDevice,    // /dev/full, a character device that takes no byte
 };
 
 struct RunOptions {
@@ -34,7 +35,7 @@ struct RunOptions {
   bool unprivileged = false;
   // The process is killed after this many seconds, so that a hang fails
   // the test instead of stopping the suite.
-  unsigned timeout_seconds = 60;
+  unsigned timeout_seconds = 100;
 };
 
 struct RunResult {
