@@ -161,11 +161,7 @@ TEST_F(ConsoleFailureE2eTest, StandardOutputThatTakesNothingFailsTheBanner) {
         std::pair{StdoutKind::kFullDevice, "Disk full."}}) {
     SCOPED_TRACE(message);
     const RunResult result = Run({"x.jpg"}, kind);
-    Report report;
-    ASSERT_TRUE(ParseReport(result.err, &report));
-    EXPECT_EQ(report.kind, "EInOutError");
-    EXPECT_EQ(report.message, message);
-    EXPECT_EQ(result.exit_code, 1);
+    ExpectFailureReport(result, "EInOutError", message);
     // The banner is the first statement; the input is never looked at.
     EXPECT_FALSE(Exists(dir_ / "x_1.wav"));
     ExpectNothingChanged();
@@ -185,12 +181,9 @@ TEST_F(ConsoleFailureE2eTest, InputLockedByAnotherProcessGivesTheOpenError) {
   Snapshot();
   const RunResult result = Run({"first.jpg", "locked.jpg", "third.jpg"});
   close(fd);
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EFOpenError");
-  EXPECT_EQ(report.message, "Cannot open file \"" + (dir_ / "locked.jpg") +
-                                "\". The file is locked by another process.");
-  EXPECT_EQ(result.exit_code, 1);
+  ExpectFailureReport(result, "EFOpenError",
+                      "Cannot open file \"" + (dir_ / "locked.jpg") +
+                          "\". The file is locked by another process.");
   EXPECT_TRUE(Exists(dir_ / "first_1.wav"));
   EXPECT_FALSE(Exists(dir_ / "third_1.wav"));
   const std::string tail = "SUCCESS: Wav files extracted: 1 from first.jpg\r\n";
@@ -215,12 +208,7 @@ TEST_F(ConsoleFailureE2eTest, FullDiskGivesTheWriteErrorAndKeepsThePartialOutput
     options.file_size_limit = 100000;
     options.file_size_signal_ignored = ignored_by_caller;
     const RunResult result = Run(options);
-    EXPECT_EQ(result.term_signal, 0);
-    Report report;
-    ASSERT_TRUE(ParseReport(result.err, &report));
-    EXPECT_EQ(report.kind, "EWriteError");
-    EXPECT_EQ(report.message, "Stream write error.");
-    EXPECT_EQ(result.exit_code, 1);
+    ExpectFailureReport(result, "EWriteError", "Stream write error.");
     const std::string partial = ReadFile(dir_ / "big_2.wav");
     EXPECT_EQ(partial.size(), 100000u);
     EXPECT_EQ(partial, wave.substr(0, 100000));
@@ -240,12 +228,7 @@ TEST_F(ConsoleFailureE2eTest, FullDiskUnderStandardOutputGivesTheInOutError) {
   options.file_size_limit = 6000;
   options.file_size_signal_ignored = false;
   const RunResult result = Run(options);
-  EXPECT_EQ(result.term_signal, 0);
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EInOutError");
-  EXPECT_EQ(report.message, "Disk full.");
-  EXPECT_EQ(result.exit_code, 1);
+  ExpectFailureReport(result, "EInOutError", "Disk full.");
   EXPECT_EQ(result.out.size(), 6000u);
   EXPECT_EQ(result.out.substr(0, BannerLine().size()), BannerLine());
 }
@@ -264,11 +247,7 @@ TEST_F(ConsoleFailureE2eTest, SmallFilesystemFillsWhileAnOutputIsWritten) {
   WriteFile(dir_ / "after.jpg", MakeWave(8000, 1, 8, 10));
   Snapshot();
   const RunResult result = Run({"small/full.jpg", "after.jpg"}, StdoutKind::kPipe);
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EWriteError");
-  EXPECT_EQ(report.message, "Stream write error.");
-  EXPECT_EQ(result.exit_code, 1);
+  ExpectFailureReport(result, "EWriteError", "Stream write error.");
   EXPECT_EQ(result.out.find("Extracted:"), std::string::npos) << result.out;
   const std::string partial = ReadFile(dir_ / "small/full_1.wav");
   EXPECT_GT(partial.size(), 8u);
@@ -314,12 +293,8 @@ TEST_F(ConsoleFailureE2eTest, RefusedAccessGivesTheOpenOrCreateError) {
     options.arguments = {"memo.jpg", "after.jpg"};
     options.unprivileged = true;
     const RunResult result = Run(options);
-    Report report;
-    ASSERT_TRUE(ParseReport(result.err, &report));
-    EXPECT_EQ(report.kind, c.kind);
-    EXPECT_EQ(report.message, c.message);
+    ExpectFailureReport(result, c.kind, c.message);
     EXPECT_EQ(result.out, BannerLine());
-    EXPECT_EQ(result.exit_code, 1);
     std::filesystem::permissions(c.locked, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
     ExpectNothingChanged();
@@ -339,13 +314,9 @@ TEST_F(ConsoleFailureE2eTest, InputThatIsNoRegularFileIsRefusedWithoutWaiting) {
     options.arguments = {path};
     options.timeout_seconds = 20;
     const RunResult result = Run(options);
-    EXPECT_EQ(result.term_signal, 0);
-    Report report;
-    ASSERT_TRUE(ParseReport(result.err, &report));
-    EXPECT_EQ(report.kind, "EFOpenError");
-    EXPECT_EQ(report.message, "Cannot open file \"" + path + "\". Not a regular file.");
+    ExpectFailureReport(result, "EFOpenError",
+                        "Cannot open file \"" + path + "\". Not a regular file.");
     EXPECT_EQ(result.out, BannerLine());
-    EXPECT_EQ(result.exit_code, 1);
   }
 }
 
@@ -360,12 +331,8 @@ TEST_F(ConsoleFailureE2eTest, OutputNamesThatAreLinksAreNeverWrittenThrough) {
   std::filesystem::create_symlink(dir_ / "nowhere.wav", dir_ / "memo_2.wav");
   Snapshot();
   const RunResult result = Run({"memo.jpg"});
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EFCreateError");
-  EXPECT_EQ(report.message,
-            "Cannot create file \"" + (dir_ / "memo_2.wav") + "\". File exists.");
-  EXPECT_EQ(result.exit_code, 1);
+  ExpectFailureReport(result, "EFCreateError",
+                      "Cannot create file \"" + (dir_ / "memo_2.wav") + "\". File exists.");
   EXPECT_FALSE(Exists(dir_ / "nowhere.wav"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "memo_2.wav"));
   EXPECT_EQ(FolderContents(dir_.path()).size(), 4u);

@@ -57,11 +57,7 @@ TEST_F(ConsoleLimitsE2eTest, HugeChunkSizeEndsWithTheReadErrorInBoundedMemory) {
   WriteFile(dir_ / "claim.jpg", "ab" + MakeChunk(0xFFFFFFFF, body));
   const long baseline = BaselineKib();
   const RunResult result = Run({"claim.jpg"});
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EReadError");
-  EXPECT_EQ(report.message, "Stream read error.");
-  EXPECT_EQ(result.exit_code, 1);
+  ExpectFailureReport(result, "EReadError", "Stream read error.");
   EXPECT_EQ(result.out, BannerLine());
   // The header and every whole block of 61,440 bytes the input could fill.
   const std::size_t whole = body.size() / 61440 * 61440;

@@ -6,6 +6,9 @@
 #include <regex>
 #include <string>
 
+#include "tests/e2e/expected_output.h"
+#include "tests/e2e/program_runner.h"
+
 namespace tobrisk::testing {
 
 struct Report {
@@ -24,6 +27,19 @@ inline ::testing::AssertionResult ParseReport(const std::string& err, Report* re
   }
   *report = Report{match[1], match[2], match[3]};
   return ::testing::AssertionSuccess();
+}
+
+// The run ended by itself with exit code 1 and the failure report of the
+// given kind and message, the message with its final dot.
+inline void ExpectFailureReport(const RunResult& result, const std::string& kind,
+                                const std::string& message) {
+  EXPECT_EQ(result.term_signal, 0);
+  EXPECT_EQ(result.exit_code, 1);
+  Report report;
+  ASSERT_TRUE(ParseReport(result.err, &report));
+  EXPECT_EQ(report.kind, kind);
+  EXPECT_EQ(report.module, ModuleName());
+  EXPECT_EQ(report.message, message);
 }
 
 }  // namespace tobrisk::testing
