@@ -34,6 +34,11 @@ const fs::path& Folder() {
   static const fs::path folder = [] {
     std::string name = (fs::temp_directory_path() / "tobrisk-fuzz-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) std::abort();
+    // libFuzzer ends a bounded session through exit().
+    std::atexit([] {
+      std::error_code error;
+      fs::remove_all(Folder(), error);
+    });
     return fs::path(name);
   }();
   return folder;

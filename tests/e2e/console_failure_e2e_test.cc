@@ -264,29 +264,27 @@ TEST_F(ConsoleFailureE2eTest, RefusedAccessGivesTheOpenOrCreateError) {
   if (!IsLinux()) GTEST_SKIP() << "POSIX permissions";
   struct Case {
     const char* what;
-    std::filesystem::path locked;  // loses every permission but reading and entering
+    std::filesystem::path locked;  // the entry whose permissions the case sets
     std::filesystem::perms perms;
     const char* kind;
     std::string message;
   };
+  const auto mode = [](unsigned bits) { return static_cast<std::filesystem::perms>(bits); };
   const std::vector<Case> cases = {
-      {"unreadable input", dir_ / "memo.jpg", std::filesystem::perms::none, "EFOpenError",
+      {"unreadable input", dir_ / "memo.jpg", mode(0000), "EFOpenError",
        "Cannot open file \"" + (dir_ / "memo.jpg") + "\". Permission denied."},
-      {"folder without new files", dir_.path(),
-       std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-           std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-           std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-       "EFCreateError",
+      {"folder without new files", dir_.path(), mode(0555), "EFCreateError",
        "Cannot create file \"" + (dir_ / "memo_1.wav") + "\". Permission denied."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all ^
-                                                  std::filesystem::perms::group_write ^
-                                                  std::filesystem::perms::others_write);
+    // Open to the other user whatever the umask, but writable only by us.
+    std::filesystem::permissions(dir_.path(), mode(0755));
     std::filesystem::remove(dir_ / "memo.jpg");
-    WriteFile(dir_ / "memo.jpg", MakeWave(8000, 1, 8, 10));
-    WriteFile(dir_ / "after.jpg", MakeWave(8000, 1, 8, 10));
+    for (const char* name : {"memo.jpg", "after.jpg"}) {
+      WriteFile(dir_ / name, MakeWave(8000, 1, 8, 10));
+      std::filesystem::permissions(dir_ / name, mode(0644));
+    }
     std::filesystem::permissions(c.locked, c.perms);
     Snapshot();
     RunOptions options;
