@@ -285,8 +285,8 @@ TEST_F(ConsoleFailureE2eTest, RefusedAccessGivesTheOpenOrCreateError) {
       WriteFile(dir_ / name, MakeWave(8000, 1, 8, 10));
       std::filesystem::permissions(dir_ / name, mode(0644));
     }
-    std::filesystem::permissions(c.locked, c.perms);
     Snapshot();
+    std::filesystem::permissions(c.locked, c.perms);
     RunOptions options;
     options.arguments = {"memo.jpg", "after.jpg"};
     options.unprivileged = true;
