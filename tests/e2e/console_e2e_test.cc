@@ -70,6 +70,25 @@ TEST_F(ConsoleE2eTest, FileAndPipeReceiveTheSameBytes) {
   EXPECT_EQ(ReadFile(dir_ / "two_2.wav"), model.chunks[1]);
 }
 
+TEST_F(ConsoleE2eTest, NonBlockingPipeThatFillsUpStillGetsEveryByte) {
+  // Whoever shares the pipe may have made it non-blocking; a full pipe then
+  // refuses bytes for a while, which is no failure.
+  std::string content;
+  std::vector<std::string> names;
+  for (int i = 1; i <= 3000; ++i) {
+    content += Filler(20) + MakeWave(8000, 1, 8, 4);
+    names.push_back("many_" + std::to_string(i) + ".wav");
+  }
+  WriteFile(dir_ / "many.jpg", content);
+  std::int64_t counter = 0;
+  const ModelResult model = ModelConsoleRun(content, "many.jpg", names, counter);
+  ASSERT_GT(model.out.size(), 200000u);  // well over what a pipe holds
+  const RunResult result = Run({"many.jpg"}, StdoutKind::kNonBlockingPipe);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(result.out == BannerLine() + model.out) << result.out.size() << " bytes";
+}
+
 TEST_F(ConsoleE2eTest, SeveralInputsInOrderWithMissingOnesAndTheCounterCarried) {
   const std::string first = Filler(700) + MakeWave(8000, 1, 8, 200);
   const std::string second = Filler(61) + MakeWave(44100, 2, 16, 64);

@@ -115,6 +115,9 @@ RunResult RunProgram(const RunOptions& options) {
       close(read_fd);
       read_fd = -1;
     }
+    if (options.stdout_kind == StdoutKind::kNonBlockingPipe) {
+      fcntl(out_fd, F_SETFL, fcntl(out_fd, F_GETFL) | O_NONBLOCK);
+    }
   }
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
@@ -125,6 +128,7 @@ RunResult RunProgram(const RunOptions& options) {
 
   RunResult result;
   if (read_fd >= 0) {
+    if (options.stdout_kind == StdoutKind::kNonBlockingPipe) usleep(300 * 1000);
     char buffer[65536];
     for (;;) {
       const ssize_t got = read(read_fd, buffer, sizeof buffer);

@@ -18,6 +18,8 @@ enum class StdoutKind {
   kPipeNoReader,  // a pipe whose reading end is already closed
   kClosed,        // file descriptor 1 not open at all
   kFullDevice,    // /dev/full, a character device that takes no byte
+  kNonBlockingPipe,  // a pipe in non-blocking mode whose reader starts
+                     // late, so that it fills and refuses bytes for a while
 };
 
 struct RunOptions {
