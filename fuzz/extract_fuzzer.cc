@@ -6,7 +6,10 @@
 // An input is laid out as
 //   byte 0   which output names exist before the call: bits 0 to 2 are
 //            files in_1.wav to in_3.wav, bit 3 makes in_4.wav a folder
-//   byte 1   StepCounter before the call (the carry from an earlier input)
+//   byte 1   StepCounter before the call (the carry from an earlier input):
+//            0 to 127 as they are, 128 to 255 in steps of 32 up to 4064, so
+//            that inputs of every length the fuzzer makes see counts below
+//            and above their size div 30
 //   rest     the content of in.jpg
 #include <unistd.h>
 
@@ -85,10 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = fs::path(name).filename().string();
     return before.count(file) != 0 && fs::is_directory(folder / file);
   };
+  const std::int64_t carried = data[1] < 128 ? data[1] : (data[1] - 128) * 32;
   const tobrisk::fuzz::ModelOutcome model =
-      tobrisk::fuzz::ModelExtraction(path, content, data[1], taken, is_folder);
+      tobrisk::fuzz::ModelExtraction(path, content, carried, taken, is_folder);
 
-  tobrisk::StepCounter = data[1];
+  tobrisk::StepCounter = carried;
   tobrisk::testing::RecordingSink sink;
   std::string failure;
   try {
