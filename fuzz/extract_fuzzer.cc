@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -33,19 +34,27 @@ namespace fs = std::filesystem;
 using tobrisk::testing::FolderContents;
 using tobrisk::testing::WriteFile;
 
-const fs::path& Folder() {
-  static const fs::path folder = [] {
+// A fresh folder for one input, removed with everything in it afterwards
+// (libFuzzer ends without running exit handlers, so nothing may wait for
+// the end of the process).
+class Folder {
+ public:
+  Folder() {
     std::string name = (fs::temp_directory_path() / "tobrisk-fuzz-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) std::abort();
-    // libFuzzer ends a bounded session through exit().
-    std::atexit([] {
-      std::error_code error;
-      fs::remove_all(Folder(), error);
-    });
-    return fs::path(name);
-  }();
-  return folder;
-}
+    path_ = name;
+  }
+  ~Folder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 void Check(bool holds, const char* what, const std::string& detail = "") {
   if (holds) return;
@@ -65,12 +74,12 @@ std::string OutputName(int number) { return "in_" + std::to_string(number) + ".w
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const fs::path& folder = Folder();
+  const Folder scratch;
+  const fs::path& folder = scratch.path();
   const unsigned existing = data[0];
   const std::string content(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::string path = (folder / "in.jpg").string();
 
-  for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
   WriteFile(path, content);
   for (int number = 1; number <= 3; ++number) {
     if (existing & (1u << (number - 1))) {
