@@ -97,8 +97,7 @@ class Extraction {
  public:
   Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files,
              InputFile& input)
-      : path_(path),
-        base_(RemoveExtension(path)),
+      : base_(RemoveExtension(path)),
         sink_(sink),
         files_(files),
         input_(input) {}
@@ -206,7 +205,6 @@ class Extraction {
     }
   }
 
-  const std::string& path_;
   const std::string base_;
   ExtractionSink& sink_;
   FileSystem& files_;

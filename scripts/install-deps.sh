@@ -7,7 +7,9 @@ set -euo pipefail
 # 32-bit Windows programs and running them under Wine needs ("win32"), and
 # everything that all the tests need ("all", the default).
 build_packages=(cmake ninja-build g++ libgtest-dev)
-test_packages=(googletest libbenchmark-dev)
+# clang with its sanitizer and fuzzer runtimes, for the sanitized build and
+# the fuzzer.
+test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev)
 # googletest brings the sources that the cross build compiles; wine32 is
 # the i386 Wine that runs 32-bit programs.
 win32_packages=(cmake ninja-build googletest g++-mingw-w64-i686-posix

@@ -10,6 +10,14 @@ cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
 
+echo "== Sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and tests"
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+
+echo "== Fuzzing ExtractFromFile"
+scripts/fuzz.sh
+
 echo "== 32-bit Windows build and tests, under Wine"
 # A Wine prefix of the build's own (created on first use, about ten
 # seconds), unless the caller names one.

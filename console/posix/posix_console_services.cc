@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console_services.h"
+#include "console/posix/write_all.h"
 
 namespace tobrisk {
 
@@ -57,12 +58,8 @@ std::uint32_t ImageOffset(const void* address) {
 }
 
 void WriteToStandardError(std::string_view report) {
-  while (!report.empty()) {
-    const ssize_t put = write(STDERR_FILENO, report.data(), report.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    report.remove_prefix(static_cast<std::size_t>(put));
-  }
+  // The outcome changes nothing: the report is the last thing the run does.
+  WriteAll(STDERR_FILENO, report.data(), report.size());
 }
 
 void EndProcess(int exit_code) { std::_Exit(exit_code); }

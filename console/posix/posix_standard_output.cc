@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/in_out_error.h"
+#include "console/posix/write_all.h"
 #include "console/standard_output.h"
 
 namespace tobrisk {
@@ -39,8 +40,12 @@ OutputStatus StatusFromErrno(int error) {
 class PosixStandardOutput final : public StandardOutput {
  public:
   OutputStatus Open(Kind* kind) override {
-    // A reader that has gone away must give a failure, not a silent death.
+    // A reader that has gone away must give a failure, not a silent death;
+    // so must a file-size limit (ulimit -f), for standard output and for
+    // the outputs alike. The banner opens standard output before any
+    // input is touched.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     struct stat info;
     if (fstat(STDOUT_FILENO, &info) != 0) {
       return OutputStatus{kInvalidHandleCode, InOutErrorMessage(kInvalidHandleCode)};
@@ -58,17 +63,8 @@ class PosixStandardOutput final : public StandardOutput {
   }
 
   OutputStatus Write(const char* data, std::size_t count) override {
-    while (count > 0) {
-      const ssize_t put = write(STDOUT_FILENO, data, count);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return StatusFromErrno(errno);
-      }
-      if (put == 0) return OutputStatus{101, InOutErrorMessage(101)};
-      data += put;
-      count -= static_cast<std::size_t>(put);
-    }
-    return OutputStatus{};
+    const int error = WriteAll(STDOUT_FILENO, data, count);
+    return error == 0 ? OutputStatus{} : StatusFromErrno(error);
   }
 };
 

@@ -15,15 +15,6 @@
 namespace tobrisk::testing {
 namespace {
 
-std::map<std::string, std::string> FolderContents(const TempDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    files[name] = ReadFile(dir / name);
-  }
-  return files;
-}
-
 std::string Picture(std::size_t length) {
   return "\xFF\xD8\xFF\xE0" + Filler(length, 'j') + "\xFF\xD9";
 }
@@ -43,7 +34,7 @@ TEST_F(ConsoleE2eTest, WithoutArgumentsExplainsItsUseAndTouchesNothing) {
   EXPECT_EQ(result.out, BannerLine() + UsageLines());
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FolderContents(dir_).size(), 1u);
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 1u);
 }
 
 TEST_F(ConsoleE2eTest, PictureWithRecordingGivesTheRecordingAndItsReport) {
@@ -56,7 +47,7 @@ TEST_F(ConsoleE2eTest, PictureWithRecordingGivesTheRecordingAndItsReport) {
   EXPECT_EQ(result.out, BannerLine() + model.out);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FolderContents(dir_),
+  EXPECT_EQ(FolderContents(dir_.path()),
             (std::map<std::string, std::string>{{"photo.jpg", content},
                                                 {"photo_1.wav", wave}}));
 }
@@ -77,6 +68,25 @@ TEST_F(ConsoleE2eTest, FileAndPipeReceiveTheSameBytes) {
   EXPECT_EQ(to_pipe.exit_code, 0);
   EXPECT_EQ(ReadFile(dir_ / "two_1.wav"), model.chunks[0]);
   EXPECT_EQ(ReadFile(dir_ / "two_2.wav"), model.chunks[1]);
+}
+
+TEST_F(ConsoleE2eTest, NonBlockingPipeThatFillsUpStillGetsEveryByte) {
+  // Whoever shares the pipe may have made it non-blocking; a full pipe then
+  // refuses bytes for a while, which is no failure.
+  std::string content;
+  std::vector<std::string> names;
+  for (int i = 1; i <= 3000; ++i) {
+    content += Filler(20) + MakeWave(8000, 1, 8, 4);
+    names.push_back("many_" + std::to_string(i) + ".wav");
+  }
+  WriteFile(dir_ / "many.jpg", content);
+  std::int64_t counter = 0;
+  const ModelResult model = ModelConsoleRun(content, "many.jpg", names, counter);
+  ASSERT_GT(model.out.size(), 200000u);  // well over what a pipe holds
+  const RunResult result = Run({"many.jpg"}, StdoutKind::kNonBlockingPipe);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(result.out == BannerLine() + model.out) << result.out.size() << " bytes";
 }
 
 TEST_F(ConsoleE2eTest, SeveralInputsInOrderWithMissingOnesAndTheCounterCarried) {
@@ -109,7 +119,7 @@ TEST_F(ConsoleE2eTest, ExistingFilesAreNeverChanged) {
   const RunResult result = Run({"memo.jpg"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("Extracted: memo_2.wav\r\n"), std::string::npos);
-  EXPECT_EQ(FolderContents(dir_),
+  EXPECT_EQ(FolderContents(dir_.path()),
             (std::map<std::string, std::string>{{"memo.jpg", Picture(10) + wave},
                                                 {"memo_1.wav", "older recording"},
                                                 {"memo_2.wav", wave},
@@ -138,7 +148,7 @@ TEST_F(ConsoleE2eTest, InputWithoutRecordingSaysSo) {
   EXPECT_EQ(result.out,
             BannerLine() + ModelConsoleRun(Picture(2000), "plain.jpg", {}, counter).out);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FolderContents(dir_).size(), 1u);
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 1u);
 }
 
 }  // namespace

@@ -1,41 +1,30 @@
 // Runs that a failure ends: the failure report on standard error, exit code
-// 1, all earlier output first, the remaining inputs untouched and what was
-// written before the failure left on disk.
+// 1, all earlier output first, the remaining inputs untouched, what was
+// written before the failure left on disk and every file that was there
+// before unchanged.
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 
 #include "tests/e2e/console_model.h"
 #include "tests/e2e/expected_output.h"
+#include "tests/e2e/parsed_report.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tobrisk::testing {
 namespace {
-
-struct Report {
-  std::string kind;
-  std::string module;
-  std::string message;
-};
-
-// Parses "Exception K in module M at XXXXXXXX." CR LF "message" CR LF CR LF.
-::testing::AssertionResult ParseReport(const std::string& err, Report* report) {
-  static const std::regex form(
-      "Exception (\\w+) in module (.+) at [0-9A-F]{8}\\.\r\n([^\r\n]*)\r\n\r\n");
-  std::smatch match;
-  if (!std::regex_match(err, match, form)) {
-    return ::testing::AssertionFailure() << "not a failure report: " << err;
-  }
-  *report = Report{match[1], match[2], match[3]};
-  return ::testing::AssertionSuccess();
-}
 
 class ConsoleFailureE2eTest : public ::testing::Test {
  protected:
@@ -44,8 +33,53 @@ class ConsoleFailureE2eTest : public ::testing::Test {
     return RunProgram(
         RunOptions{std::move(arguments), dir_.path().string(), kind, file_size_limit});
   }
+  RunResult Run(RunOptions options) {
+    options.directory = dir_.path().string();
+    return RunProgram(options);
+  }
   bool IsLinux() const { return TargetName() == "linux"; }
+
+  // Remembers the folder as it is before a run.
+  void Snapshot() { before_ = FolderContents(dir_.path()); }
+  // Every entry that was there before the run is still there, unchanged.
+  void ExpectNothingChanged() {
+    const std::map<std::string, std::string> after = FolderContents(dir_.path());
+    for (const auto& [name, bytes] : before_) {
+      const auto found = after.find(name);
+      if (found == after.end()) {
+        ADD_FAILURE() << name << " vanished";
+      } else {
+        EXPECT_EQ(found->second, bytes) << name << " changed";
+      }
+    }
+  }
+
   TempDir dir_;
+  std::map<std::string, std::string> before_;
+};
+
+// A tmpfs of a few pages mounted on a folder, for as long as it lives.
+class SmallFilesystem {
+ public:
+  SmallFilesystem(const std::string& folder, const char* size) : folder_(folder) {
+    std::filesystem::create_directory(folder_);
+    const std::string options = std::string("size=") + size + ",mode=0755";
+    mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (!mounted_) refusal_ = std::strerror(errno);
+  }
+  ~SmallFilesystem() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallFilesystem(const SmallFilesystem&) = delete;
+  SmallFilesystem& operator=(const SmallFilesystem&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& refusal() const { return refusal_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::string refusal_;
 };
 
 TEST_F(ConsoleFailureE2eTest, ReadErrorEndsTheRunAfterTheEarlierInputs) {
@@ -54,6 +88,7 @@ TEST_F(ConsoleFailureE2eTest, ReadErrorEndsTheRunAfterTheEarlierInputs) {
   WriteFile(dir_ / "good.jpg", good);
   WriteFile(dir_ / "cut.jpg", "ab" + MakeChunk(2 * 61440, body));
   WriteFile(dir_ / "later.jpg", MakeWave(8000, 1, 8, 10));
+  Snapshot();
   const RunResult result = Run({"good.jpg", "cut.jpg", "later.jpg"});
   // The first input's whole report, then at most progress texts of the
   // failed one.
@@ -73,11 +108,13 @@ TEST_F(ConsoleFailureE2eTest, ReadErrorEndsTheRunAfterTheEarlierInputs) {
   EXPECT_EQ(ReadFile(dir_ / "good_1.wav"), good.substr(300));
   EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(2 * 61440, body.substr(0, 61440)));
   EXPECT_FALSE(Exists(dir_ / "later_1.wav"));
+  ExpectNothingChanged();
 }
 
 TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderGivesTheCreateError) {
   std::filesystem::create_directory(dir_ / "memo_1.wav");
   WriteFile(dir_ / "memo.jpg", MakeWave(8000, 1, 8, 10));
+  Snapshot();
   const RunResult result = Run({"memo.jpg"});
   Report report;
   ASSERT_TRUE(ParseReport(result.err, &report));
@@ -88,6 +125,7 @@ TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderGivesTheCreateError) {
   EXPECT_EQ(result.out, BannerLine());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "memo_1.wav"));
+  ExpectNothingChanged();
 }
 
 TEST_F(ConsoleFailureE2eTest, ReaderGoneGivesTheInOutErrorWhetherOutputIsLongOrShort) {
@@ -109,14 +147,22 @@ TEST_F(ConsoleFailureE2eTest, ReaderGoneGivesTheInOutErrorWhetherOutputIsLongOrS
   }
 }
 
-TEST_F(ConsoleFailureE2eTest, ClosedStandardOutputFailsTheBanner) {
+TEST_F(ConsoleFailureE2eTest, StandardOutputThatTakesNothingFailsTheBanner) {
   if (!IsLinux()) GTEST_SKIP() << "a closed descriptor means nothing to Windows";
-  const RunResult result = Run({"x.jpg"}, StdoutKind::kClosed);
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EInOutError");
-  EXPECT_EQ(report.message, "I/O error 105.");
-  EXPECT_EQ(result.exit_code, 1);
+  WriteFile(dir_ / "x.jpg", MakeWave(8000, 1, 8, 10));
+  Snapshot();
+  // Closed: it cannot even be opened. /dev/full: a console-like device, so
+  // the banner is handed on at once, and the device is full.
+  for (const auto& [kind, message] :
+       {std::pair{StdoutKind::kClosed, "I/O error 105."},
+        std::pair{StdoutKind::kFullDevice, "Disk full."}}) {
+    SCOPED_TRACE(message);
+    const RunResult result = Run({"x.jpg"}, kind);
+    ExpectFailureReport(result, "EInOutError", message);
+    // The banner is the first statement; the input is never looked at.
+    EXPECT_FALSE(Exists(dir_ / "x_1.wav"));
+    ExpectNothingChanged();
+  }
 }
 
 TEST_F(ConsoleFailureE2eTest, InputLockedByAnotherProcessGivesTheOpenError) {
@@ -129,18 +175,17 @@ TEST_F(ConsoleFailureE2eTest, InputLockedByAnotherProcessGivesTheOpenError) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+  Snapshot();
   const RunResult result = Run({"first.jpg", "locked.jpg", "third.jpg"});
   close(fd);
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EFOpenError");
-  EXPECT_EQ(report.message, "Cannot open file \"" + (dir_ / "locked.jpg") +
-                                "\". The file is locked by another process.");
-  EXPECT_EQ(result.exit_code, 1);
+  ExpectFailureReport(result, "EFOpenError",
+                      "Cannot open file \"" + (dir_ / "locked.jpg") +
+                          "\". The file is locked by another process.");
   EXPECT_TRUE(Exists(dir_ / "first_1.wav"));
   EXPECT_FALSE(Exists(dir_ / "third_1.wav"));
   const std::string tail = "SUCCESS: Wav files extracted: 1 from first.jpg\r\n";
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+  ExpectNothingChanged();
 }
 
 TEST_F(ConsoleFailureE2eTest, FullDiskGivesTheWriteErrorAndKeepsThePartialOutput) {
@@ -148,15 +193,150 @@ TEST_F(ConsoleFailureE2eTest, FullDiskGivesTheWriteErrorAndKeepsThePartialOutput
   // write as a failed WriteFile.
   const std::string wave = MakeWave(8000, 1, 8, 200000);
   WriteFile(dir_ / "big.jpg", wave);
-  const RunResult result = Run({"big.jpg"}, StdoutKind::kPipe, 100000);
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EWriteError");
-  EXPECT_EQ(report.message, "Stream write error.");
-  EXPECT_EQ(result.exit_code, 1);
-  const std::string partial = ReadFile(dir_ / "big_1.wav");
-  EXPECT_EQ(partial.size(), 100000u);
-  EXPECT_EQ(partial, wave.substr(0, 100000));
+  WriteFile(dir_ / "big_1.wav", "older");
+  // A limit set in a shell leaves SIGXFSZ at its default action, which
+  // would end the program without a report unless it ignores the signal.
+  // A Windows program knows no such signal; under Wine only the case where
+  // the caller ignores it applies.
+  const std::vector<bool> callers =
+      IsLinux() ? std::vector<bool>{true, false} : std::vector<bool>{true};
+  for (const bool ignored_by_caller : callers) {
+    SCOPED_TRACE(ignored_by_caller ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    std::filesystem::remove(dir_ / "big_2.wav");
+    Snapshot();
+    RunOptions options;
+    options.arguments = {"big.jpg"};
+    options.stdout_kind = StdoutKind::kPipe;
+    options.file_size_limit = 100000;
+    options.file_size_signal_ignored = ignored_by_caller;
+    const RunResult result = Run(options);
+    ExpectFailureReport(result, "EWriteError", "Stream write error.");
+    const std::string partial = ReadFile(dir_ / "big_2.wav");
+    EXPECT_EQ(partial.size(), 100000u);
+    EXPECT_EQ(partial, wave.substr(0, 100000));
+    ExpectNothingChanged();
+  }
+}
+
+TEST_F(ConsoleFailureE2eTest, FullDiskUnderStandardOutputGivesTheInOutError) {
+  if (!IsLinux()) GTEST_SKIP() << "file size limits are a POSIX means";
+  // The limit also holds for the file that standard output goes to; the
+  // banner and the first report lines fit, the rest does not.
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += Filler(20) + MakeWave(8000, 1, 8, 4);
+  WriteFile(dir_ / "many.jpg", many);
+  RunOptions options;
+  options.arguments = {"many.jpg"};
+  options.file_size_limit = 6000;
+  options.file_size_signal_ignored = false;
+  const RunResult result = Run(options);
+  ExpectFailureReport(result, "EInOutError", "Disk full.");
+  EXPECT_EQ(result.out.size(), 6000u);
+  EXPECT_EQ(result.out.substr(0, BannerLine().size()), BannerLine());
+}
+
+TEST_F(ConsoleFailureE2eTest, SmallFilesystemFillsWhileAnOutputIsWritten) {
+  if (!IsLinux()) GTEST_SKIP() << "mounting a tmpfs is a Linux means";
+  // 64 pages: the input takes 49 of them, so the output runs out of room
+  // after some 15 pages, a quarter of the chunk.
+  SmallFilesystem small(dir_ / "small", "256k");
+  if (!small.mounted()) {
+    GTEST_SKIP() << "cannot mount a small filesystem here (" << small.refusal()
+                 << "); the file-size-limit case covers the write error";
+  }
+  const std::string wave = MakeWave(8000, 1, 8, 200000 - 44);
+  WriteFile(dir_ / "small/full.jpg", wave);
+  WriteFile(dir_ / "after.jpg", MakeWave(8000, 1, 8, 10));
+  Snapshot();
+  const RunResult result = Run({"small/full.jpg", "after.jpg"}, StdoutKind::kPipe);
+  ExpectFailureReport(result, "EWriteError", "Stream write error.");
+  EXPECT_EQ(result.out.find("Extracted:"), std::string::npos) << result.out;
+  const std::string partial = ReadFile(dir_ / "small/full_1.wav");
+  EXPECT_GT(partial.size(), 8u);
+  EXPECT_LT(partial.size(), wave.size());
+  EXPECT_EQ(partial, wave.substr(0, partial.size()));
+  EXPECT_EQ(ReadFile(dir_ / "small/full.jpg"), wave);
+  EXPECT_FALSE(Exists(dir_ / "after_1.wav"));
+  ExpectNothingChanged();
+}
+
+// Cases where the system refuses the access itself. As root every access
+// is allowed, so the program then runs as an unprivileged user.
+TEST_F(ConsoleFailureE2eTest, RefusedAccessGivesTheOpenOrCreateError) {
+  if (!IsLinux()) GTEST_SKIP() << "POSIX permissions";
+  struct Case {
+    const char* what;
+    std::filesystem::path locked;  // the entry whose permissions the case sets
+    std::filesystem::perms perms;
+    const char* kind;
+    std::string message;
+  };
+  const auto mode = [](unsigned bits) { return static_cast<std::filesystem::perms>(bits); };
+  const std::vector<Case> cases = {
+      {"unreadable input", dir_ / "memo.jpg", mode(0000), "EFOpenError",
+       "Cannot open file \"" + (dir_ / "memo.jpg") + "\". Permission denied."},
+      {"folder without new files", dir_.path(), mode(0555), "EFCreateError",
+       "Cannot create file \"" + (dir_ / "memo_1.wav") + "\". Permission denied."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Open to the other user whatever the umask, but writable only by us.
+    std::filesystem::permissions(dir_.path(), mode(0755));
+    std::filesystem::remove(dir_ / "memo.jpg");
+    for (const char* name : {"memo.jpg", "after.jpg"}) {
+      WriteFile(dir_ / name, MakeWave(8000, 1, 8, 10));
+      std::filesystem::permissions(dir_ / name, mode(0644));
+    }
+    Snapshot();
+    std::filesystem::permissions(c.locked, c.perms);
+    RunOptions options;
+    options.arguments = {"memo.jpg", "after.jpg"};
+    options.unprivileged = true;
+    const RunResult result = Run(options);
+    ExpectFailureReport(result, c.kind, c.message);
+    EXPECT_EQ(result.out, BannerLine());
+    std::filesystem::permissions(c.locked, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    ExpectNothingChanged();
+    EXPECT_FALSE(Exists(dir_ / "memo_1.wav"));
+    EXPECT_FALSE(Exists(dir_ / "after_1.wav"));
+  }
+}
+
+TEST_F(ConsoleFailureE2eTest, InputThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  if (!IsLinux()) GTEST_SKIP() << "FIFOs and device files are POSIX means";
+  // A FIFO nobody writes to would block a plain open and its reads; a
+  // device such as /dev/zero never ends.
+  ASSERT_EQ(mkfifo((dir_ / "pipe.jpg").c_str(), 0644), 0);
+  for (const std::string& path : {dir_ / "pipe.jpg", std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    RunOptions options;
+    options.arguments = {path};
+    options.timeout_seconds = 20;
+    const RunResult result = Run(options);
+    ExpectFailureReport(result, "EFOpenError",
+                        "Cannot open file \"" + path + "\". Not a regular file.");
+    EXPECT_EQ(result.out, BannerLine());
+  }
+}
+
+TEST_F(ConsoleFailureE2eTest, OutputNamesThatAreLinksAreNeverWrittenThrough) {
+  if (!IsLinux()) GTEST_SKIP() << "symbolic links";
+  // memo_1.wav leads to an existing file and so counts as taken; memo_2.wav
+  // leads nowhere, passes for free, and its exclusive creation is refused
+  // rather than creating the file it points at.
+  WriteFile(dir_ / "memo.jpg", MakeWave(8000, 1, 8, 10));
+  WriteFile(dir_ / "kept.wav", "precious");
+  std::filesystem::create_symlink(dir_ / "kept.wav", dir_ / "memo_1.wav");
+  std::filesystem::create_symlink(dir_ / "nowhere.wav", dir_ / "memo_2.wav");
+  Snapshot();
+  const RunResult result = Run({"memo.jpg"});
+  ExpectFailureReport(result, "EFCreateError",
+                      "Cannot create file \"" + (dir_ / "memo_2.wav") + "\". File exists.");
+  EXPECT_FALSE(Exists(dir_ / "nowhere.wav"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "memo_2.wav"));
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 4u);
+  ExpectNothingChanged();
 }
 
 }  // namespace

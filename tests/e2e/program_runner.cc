@@ -1,11 +1,14 @@
 #include "tests/e2e/program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -30,8 +33,23 @@ std::vector<std::string> CommandWords(const std::vector<std::string>& arguments)
   return words;
 }
 
-[[noreturn]] void StartChild(const RunOptions& options, int out_fd, int err_fd,
-                             const std::vector<std::string>& words) {
+struct User {
+  bool switch_to = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// The user to run as: nobody when an unprivileged run is asked for and the
+// tests run as root; otherwise the child keeps the caller's user.
+User ChildUser(const RunOptions& options) {
+  if (!options.unprivileged || geteuid() != 0) return User{};
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) throw std::runtime_error("no user nobody");
+  return User{true, nobody->pw_uid, nobody->pw_gid};
+}
+
+[[noreturn]] void StartChild(const RunOptions& options, const User& user, int out_fd,
+                             int err_fd, int rss_fd, const std::vector<std::string>& words) {
   if (chdir(options.directory.c_str()) != 0) _exit(126);
   const int null_fd = open("/dev/null", O_RDONLY);
   dup2(null_fd, 0);
@@ -41,14 +59,28 @@ std::vector<std::string> CommandWords(const std::vector<std::string>& arguments)
     dup2(out_fd, 1);
   }
   dup2(err_fd, 2);
+  // The peak memory report comes back through the descriptor above 2.
+  if (rss_fd == 3) {
+    fcntl(3, F_SETFD, 0);
+  } else {
+    dup2(rss_fd, 3);
+  }
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, options.file_size_signal_ignored ? SIG_IGN : SIG_DFL);
   if (options.file_size_limit >= 0) {
-    signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  std::vector<char*> argv;
+  if (user.switch_to) {
+    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) {
+      _exit(125);
+    }
+  }
+  // The timer survives exec; its default action ends the process.
+  alarm(options.timeout_seconds);
+  std::vector<char*> argv{const_cast<char*>(TOBRISK_MEASURED_SPAWN),
+                          const_cast<char*>("3")};
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   execvp(argv[0], argv.data());
@@ -61,14 +93,19 @@ std::string TargetName() { return Environment("TOBRISK_TARGET", "linux"); }
 
 RunResult RunProgram(const RunOptions& options) {
   const std::vector<std::string> words = CommandWords(options.arguments);
+  const User user = ChildUser(options);
   TempDir streams;
   const std::string out_path = streams / "stdout";
   const std::string err_path = streams / "stderr";
   const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string rss_path = streams / "peak_rss";
+  const int rss_fd = open(rss_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int out_fd = -1;
   int read_fd = -1;
   if (options.stdout_kind == StdoutKind::kFile) {
     out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  } else if (options.stdout_kind == StdoutKind::kFullDevice) {
+    out_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
   } else if (options.stdout_kind != StdoutKind::kClosed) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -78,15 +115,20 @@ RunResult RunProgram(const RunOptions& options) {
       close(read_fd);
       read_fd = -1;
     }
+    if (options.stdout_kind == StdoutKind::kNonBlockingPipe) {
+      fcntl(out_fd, F_SETFL, fcntl(out_fd, F_GETFL) | O_NONBLOCK);
+    }
   }
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) StartChild(options, out_fd, err_fd, words);
+  if (child == 0) StartChild(options, user, out_fd, err_fd, rss_fd, words);
   if (out_fd >= 0) close(out_fd);
   close(err_fd);
+  close(rss_fd);
 
   RunResult result;
   if (read_fd >= 0) {
+    if (options.stdout_kind == StdoutKind::kNonBlockingPipe) usleep(300 * 1000);
     char buffer[65536];
     for (;;) {
       const ssize_t got = read(read_fd, buffer, sizeof buffer);
@@ -96,8 +138,12 @@ RunResult RunProgram(const RunOptions& options) {
     close(read_fd);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  const std::string peak = ReadFile(rss_path);
+  result.peak_rss_kib = peak.empty() ? -1 : std::stol(peak);
   if (options.stdout_kind == StdoutKind::kFile) result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
   return result;

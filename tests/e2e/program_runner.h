@@ -2,7 +2,9 @@
 // collects what it left on its standard streams and its exit code.
 //
 // The program is $TOBRISK_PROGRAM (the built tobrisk by default), started
-// through $TOBRISK_LAUNCHER when that is set (for example "wine").
+// through $TOBRISK_LAUNCHER when that is set (for example "wine"). The
+// runner starts it through measured_spawn, which reports the process's
+// peak memory.
 #pragma once
 
 #include <string>
@@ -15,21 +17,35 @@ enum class StdoutKind {
   kPipe,          // a pipe read to its end
   kPipeNoReader,  // a pipe whose reading end is already closed
   kClosed,        // file descriptor 1 not open at all
+  kFullDevice,    // /dev/full, a character device that takes no byte
+  kNonBlockingPipe,  // a pipe in non-blocking mode whose reader starts
+                     // late, so that it fills and refuses bytes for a while
 };
 
 struct RunOptions {
   std::vector<std::string> arguments;
   std::string directory;
   StdoutKind stdout_kind = StdoutKind::kFile;
-  // Largest file the process may write (RLIMIT_FSIZE), with SIGXFSZ
-  // ignored so that the limit shows as a write error; -1 for none.
+  // Largest file the process may write (RLIMIT_FSIZE); -1 for none.
   long long file_size_limit = -1;
+  // Whether the process starts with SIGXFSZ ignored, so that the limit
+  // shows as a write error, or with its default action, which ends a
+  // process that does not ignore the signal itself.
+  bool file_size_signal_ignored = true;
+  // Run as an unprivileged user (nobody/nogroup) when the tests run as
+  // root, so that permissions apply; as the caller otherwise.
+  bool unprivileged = false;
+  // The process is killed after this many seconds, so that a hang fails
+  // the test instead of stopping the suite.
+  unsigned timeout_seconds = 100;
 };
 
 struct RunResult {
   std::string out;
   std::string err;
   int exit_code = -1;  // -1 when the process did not exit normally
+  int term_signal = 0; // the signal that ended it, if one did
+  long peak_rss_kib = -1;  // largest resident set size it reached, in KiB
 };
 
 RunResult RunProgram(const RunOptions& options);

@@ -24,6 +24,16 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(path, error);
 }
 
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code error;
+    files[entry.path().filename().string()] =
+        entry.is_regular_file(error) ? ReadFile(entry.path().string()) : "";
+  }
+  return files;
+}
+
 std::string Le32(std::uint32_t value) {
   std::string bytes(4, '\0');
   for (int i = 0; i < 4; ++i) {

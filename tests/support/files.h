@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,10 @@ namespace tobrisk::testing {
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
+
+// Every entry of a folder by name, with its bytes (a folder or a link that
+// leads nowhere as an empty text), so tests can compare whole folders.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);
 
 // A canonical RIFF/WAVE file: 44-byte header and `data_size` bytes of
 // samples (a fixed pattern without the letters of the tag).

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/extract_from_file.h"
 #include "core/step_counter.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
@@ -64,6 +65,45 @@ TEST(PosixFileSystem, OpenInputHoldsAReadLock) {
   };
   ExtractFromFile(path, sink);
   EXPECT_TRUE(write_lock_refused);
+}
+
+// True when another open file description can lock the whole file for
+// writing, that is when nothing of this process holds it open any more.
+bool Released(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const bool free = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  if (fd >= 0) close(fd);
+  return free;
+}
+
+TEST(PosixFileSystem, FailureClosesOutputAndInputBeforeScanEnded) {
+  TempDir dir;
+  // A write failure (the output takes 20 bytes) and a read failure (the
+  // chunk runs past the end of the input).
+  const std::string wave = testing::MakeWave(8000, 1, 8, 100);
+  WriteFile(dir / "full.jpg", wave);
+  WriteFile(dir / "cut.jpg", testing::MakeChunk(500, "WAVE"));
+  testing::FaultyFileSystem files(PlatformFileSystem());
+  files.output_capacity = 20;
+  for (const char* name : {"full", "cut"}) {
+    SCOPED_TRACE(name);
+    const std::string input = dir / (std::string(name) + ".jpg");
+    const std::string output = dir / (std::string(name) + "_1.wav");
+    RecordingSink sink;
+    bool input_released = false;
+    bool output_released = false;
+    sink.on_call = [&](const std::string& call) {
+      if (call != "ScanEnded") return;
+      input_released = Released(input);
+      output_released = Released(output);
+    };
+    EXPECT_THROW(ExtractFromFile(input, sink, files), EFilerError);
+    EXPECT_TRUE(input_released);
+    EXPECT_TRUE(output_released);
+  }
 }
 
 TEST(PosixFileSystem, FifoInputGivesTheOpenErrorWithoutWaiting) {

@@ -1,0 +1,134 @@
+// libFuzzer target: runs ExtractFromFile over generated inputs in a
+// temporary folder and compares the sink's calls, the failure, the files
+// left in the folder and StepCounter with what the model derives from the
+// input.
+//
+// An input is laid out as
+//   byte 0   which output names exist before the call: bits 0 to 2 are
+//            files in_1.wav to in_3.wav, bit 3 makes in_4.wav a folder
+//   byte 1   StepCounter before the call (the carry from an earlier input):
+//            0 to 127 as they are, 128 to 255 in steps of 32 up to 4064, so
+//            that inputs of every length the fuzzer makes see counts below
+//            and above their size div 30
+//   rest     the content of in.jpg
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/errors.h"
+#include "core/extract_from_file.h"
+#include "core/step_counter.h"
+#include "fuzz/extraction_model.h"
+#include "tests/support/files.h"
+#include "tests/support/recording_sink.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tobrisk::testing::FolderContents;
+using tobrisk::testing::WriteFile;
+
+// A fresh folder for one input, removed with everything in it afterwards
+// (libFuzzer ends without running exit handlers, so nothing may wait for
+// the end of the process).
+class Folder {
+ public:
+  Folder() {
+    std::string name = (fs::temp_directory_path() / "tobrisk-fuzz-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) std::abort();
+    path_ = name;
+  }
+  ~Folder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void Check(bool holds, const char* what, const std::string& detail = "") {
+  if (holds) return;
+  std::fprintf(stderr, "mismatch: %s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+std::string Joined(const std::vector<std::string>& calls) {
+  std::string text;
+  for (const std::string& call : calls) text += "  " + call + "\n";
+  return text;
+}
+
+std::string OutputName(int number) { return "in_" + std::to_string(number) + ".wav"; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const Folder scratch;
+  const fs::path& folder = scratch.path();
+  const unsigned existing = data[0];
+  const std::string content(reinterpret_cast<const char*>(data + 2), size - 2);
+  const std::string path = (folder / "in.jpg").string();
+
+  WriteFile(path, content);
+  for (int number = 1; number <= 3; ++number) {
+    if (existing & (1u << (number - 1))) {
+      WriteFile((folder / OutputName(number)).string(), "older " + std::to_string(number));
+    }
+  }
+  if (existing & 8u) fs::create_directory(folder / OutputName(4));
+  const std::map<std::string, std::string> before = FolderContents(folder);
+
+  const auto taken = [&](const std::string& name) {
+    const std::string file = fs::path(name).filename().string();
+    return before.count(file) != 0 && !fs::is_directory(folder / file);
+  };
+  const auto is_folder = [&](const std::string& name) {
+    const std::string file = fs::path(name).filename().string();
+    return before.count(file) != 0 && fs::is_directory(folder / file);
+  };
+  const std::int64_t carried = data[1] < 128 ? data[1] : (data[1] - 128) * 32;
+  const tobrisk::fuzz::ModelOutcome model =
+      tobrisk::fuzz::ModelExtraction(path, content, carried, taken, is_folder);
+
+  tobrisk::StepCounter = carried;
+  tobrisk::testing::RecordingSink sink;
+  std::string failure;
+  try {
+    tobrisk::ExtractFromFile(path, sink);
+  } catch (const tobrisk::Exception& e) {
+    failure = e.KindName();
+    if (failure == "EFCreateError") {
+      Check(e.Message().rfind("Cannot create file \"" + (folder / OutputName(4)).string() +
+                                  "\". ",
+                              0) == 0,
+            "create error message", e.Message());
+    } else {
+      Check(e.Message() == "Stream read error", "read error message", e.Message());
+    }
+  }
+
+  Check(sink.calls == model.calls, "sink calls",
+        "got:\n" + Joined(sink.calls) + "expected:\n" + Joined(model.calls));
+  Check(failure == model.failure, "failure kind", failure + " vs " + model.failure);
+  Check(tobrisk::StepCounter == model.step_counter, "StepCounter",
+        std::to_string(tobrisk::StepCounter) + " vs " + std::to_string(model.step_counter));
+  std::map<std::string, std::string> expected = before;
+  for (const auto& [name, bytes] : model.outputs) {
+    Check(before.count(fs::path(name).filename().string()) == 0, "output over an existing name",
+          name);
+    expected[fs::path(name).filename().string()] = bytes;
+  }
+  Check(FolderContents(folder) == expected, "files left in the folder");
+  return 0;
+}

@@ -1,0 +1,39 @@
+// Writes the fuzzer's seed inputs into the folder given as its argument:
+// the shapes of input that matter, each behind the two control bytes that
+// extract_fuzzer.cc reads first.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/files.h"
+
+using namespace tobrisk::testing;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::string jpeg = "\xFF\xD8\xFF\xE0" + Filler(200, 'j') + "\xFF\xD9";
+  const std::string wave = MakeWave(8000, 1, 8, 64);
+  const std::vector<std::pair<std::string, std::string>> seeds = {
+      {"empty", std::string("\0\0", 2)},
+      {"riff_alone", std::string("\0\0", 2) + "RIFF"},
+      {"wave", std::string("\0\0", 2) + wave},
+      {"picture_and_wave", std::string("\0\x05", 2) + jpeg + wave},
+      {"two_waves_names_taken", std::string("\x05\0", 2) + wave + Filler(40) + wave},
+      {"name_is_a_folder", std::string("\x07\0", 2) + wave + wave + wave},
+      {"tag_at_size_minus_5", std::string("\0\0", 2) + Filler(30) + "RIFFx"},
+      {"chunk_size_zero", std::string("\0\0", 2) + MakeChunk(0, "") + wave},
+      {"chunk_past_the_end", std::string("\0\0", 2) + MakeChunk(1000, Filler(100))},
+      {"short_peek", std::string("\0\0", 2) + wave + MakeChunk(4, "WAVE")},
+      {"other_cases", std::string("\0\xFF", 2) + "riffRiffRIFf" + wave},
+      {"longer_than_a_block", std::string("\0\0", 2) + MakeWave(44100, 2, 16, 61440)},
+      {"cut_after_a_block", std::string("\0\0", 2) + MakeChunk(70000, Filler(65000, 'd'))},
+  };
+  for (const auto& [name, bytes] : seeds) {
+    WriteFile(std::string(argv[1]) + "/" + name, bytes);
+  }
+  return 0;
+}

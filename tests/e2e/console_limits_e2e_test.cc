@@ -1,0 +1,119 @@
+// Inputs at the edges of size: a chunk that claims far more than the input
+// holds, and an input larger than 2 GiB. Both must run in bounded memory
+// and end as the input implies.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/e2e/expected_output.h"
+#include "tests/e2e/parsed_report.h"
+#include "tests/e2e/program_runner.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace tobrisk::testing {
+namespace {
+
+// What the process may keep resident beyond a run over a tiny input: the
+// scan's and the copy's buffers fit many times over; a copy that held the
+// chunk, or a scan that held the input, would not.
+constexpr long kMemoryBoundKib = 16 * 1024;
+
+class ConsoleLimitsE2eTest : public ::testing::Test {
+ protected:
+  RunResult Run(std::vector<std::string> arguments) {
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    options.directory = dir_.path().string();
+    return RunProgram(options);
+  }
+
+  // Peak resident memory of a run over an input with nothing in it.
+  long BaselineKib() {
+    WriteFile(dir_ / "tiny.jpg", Filler(100));
+    return Run({"tiny.jpg"}).peak_rss_kib;
+  }
+
+  void ExpectBoundedMemory(const RunResult& result, long baseline_kib) {
+    // Sanitizers keep shadow memory of their own, so there only the growth
+    // over the baseline run is bounded.
+#ifndef TOBRISK_SANITIZED
+    EXPECT_LT(result.peak_rss_kib, kMemoryBoundKib);
+#endif
+    EXPECT_LT(result.peak_rss_kib - baseline_kib, kMemoryBoundKib)
+        << "baseline " << baseline_kib << " KiB";
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(ConsoleLimitsE2eTest, HugeChunkSizeEndsWithTheReadErrorInBoundedMemory) {
+  // The size field claims 4 GiB - 1; 32 MiB follow it.
+  const std::string body = Filler(32 * 1024 * 1024 + 1000, 'd');
+  WriteFile(dir_ / "claim.jpg", "ab" + MakeChunk(0xFFFFFFFF, body));
+  const long baseline = BaselineKib();
+  const RunResult result = Run({"claim.jpg"});
+  ExpectFailureReport(result, "EReadError", "Stream read error.");
+  EXPECT_EQ(result.out, BannerLine());
+  // The header and every whole block of 61,440 bytes the input could fill.
+  const std::size_t whole = body.size() / 61440 * 61440;
+  EXPECT_EQ(ReadFile(dir_ / "claim_1.wav"), MakeChunk(0xFFFFFFFF, body.substr(0, whole)));
+  ExpectBoundedMemory(result, baseline);
+}
+
+// The progress texts of an input of `size` bytes whose only tag is at
+// `tag`, with the step counter at 0: a report at offset size div 30 and
+// then every size div 30 + 1 steps, up to and including the tag's step.
+std::string ProgressUpTo(std::int64_t size, std::int64_t tag) {
+  std::string out;
+  for (std::int64_t at = size / 30; at <= tag; at += size / 30 + 1) {
+    const std::int64_t percent = (200 * at + size) / (2 * size);
+    out += "Working [" + (percent == 0 ? "" : std::to_string(percent)) + "%]\r";
+  }
+  return out;
+}
+
+TEST_F(ConsoleLimitsE2eTest, InputLargerThan2GiBIsScannedWhole) {
+  if (TargetName() != "linux") GTEST_SKIP() << "a sparse file of 2 GiB under Wine";
+  // Sparse: 2 GiB and a bit of holes, which read as zeros, then a chunk
+  // that ends the file.
+  const std::string wave = MakeWave(8000, 1, 8, 1000);
+  const std::int64_t size = (std::int64_t{1} << 31) + (1 << 20) + 123;
+  const std::int64_t tag = size - static_cast<std::int64_t>(wave.size());
+  {
+    const int fd = open((dir_ / "huge.jpg").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    ASSERT_EQ(pwrite(fd, wave.data(), wave.size(), tag),
+              static_cast<ssize_t>(wave.size()));
+    close(fd);
+  }
+  const long baseline = BaselineKib();
+  const RunResult result = Run({"huge.jpg"});
+  const std::string progress = ProgressUpTo(size, tag);
+  EXPECT_EQ(result.out, BannerLine() + progress +
+                            "Signature found.\r\n"
+                            "SampleRate:8000Hz , Channels:1 , BitsPerSample:8\r\n"
+                            "Extracted: huge_1.wav\r\n"
+                            "\rWorking [100%]\r\n"
+                            "SUCCESS: Wav files extracted: 1 from huge.jpg\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "huge_1.wav"), wave);
+  // About thirty reports, the last of them near the end.
+  std::size_t reports = 0;
+  for (std::size_t at = progress.find("Working ["); at != std::string::npos;
+       at = progress.find("Working [", at + 1)) {
+    ++reports;
+  }
+  EXPECT_EQ(reports, 29u);
+  EXPECT_NE(progress.find("Working [97%]\r"), std::string::npos) << progress;
+  ExpectBoundedMemory(result, baseline);
+}
+
+}  // namespace
+}  // namespace tobrisk::testing

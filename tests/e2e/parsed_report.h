@@ -1,0 +1,45 @@
+// The console's failure report taken apart, for tests that check its pieces.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/e2e/expected_output.h"
+#include "tests/e2e/program_runner.h"
+
+namespace tobrisk::testing {
+
+struct Report {
+  std::string kind;
+  std::string module;
+  std::string message;
+};
+
+// Parses "Exception K in module M at XXXXXXXX." CR LF "message" CR LF CR LF.
+inline ::testing::AssertionResult ParseReport(const std::string& err, Report* report) {
+  static const std::regex form(
+      "Exception (\\w+) in module (.+) at [0-9A-F]{8}\\.\r\n([^\r\n]*)\r\n\r\n");
+  std::smatch match;
+  if (!std::regex_match(err, match, form)) {
+    return ::testing::AssertionFailure() << "not a failure report: " << err;
+  }
+  *report = Report{match[1], match[2], match[3]};
+  return ::testing::AssertionSuccess();
+}
+
+// The run ended by itself with exit code 1 and the failure report of the
+// given kind and message, the message with its final dot.
+inline void ExpectFailureReport(const RunResult& result, const std::string& kind,
+                                const std::string& message) {
+  EXPECT_EQ(result.term_signal, 0);
+  EXPECT_EQ(result.exit_code, 1);
+  Report report;
+  ASSERT_TRUE(ParseReport(result.err, &report));
+  EXPECT_EQ(report.kind, kind);
+  EXPECT_EQ(report.module, ModuleName());
+  EXPECT_EQ(report.message, message);
+}
+
+}  // namespace tobrisk::testing
