@@ -3,7 +3,16 @@
 # are missing. Runs as root (or through sudo when it is there).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev)
+# What building the Linux programs needs ("build"), and what all the tests
+# need besides ("all", the default).
+build_packages=(cmake ninja-build g++ libgtest-dev)
+test_packages=(googletest libbenchmark-dev)
+
+case "${1:-all}" in
+  build) packages=("${build_packages[@]}") ;;
+  all) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [build|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

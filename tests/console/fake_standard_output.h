@@ -1,0 +1,41 @@
+// Standard output in memory: records each hand-over to the system, and
+// fails on demand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/standard_output.h"
+
+namespace tobrisk::testing {
+
+class FakeStandardOutput : public StandardOutput {
+ public:
+  Kind kind = Kind::kCharacterDevice;
+  OutputStatus open_status;
+  // Hand-overs after this many succeed fail with `write_failure`.
+  int writes_before_failure = -1;
+  OutputStatus write_failure{32, "I/O error 32"};
+
+  int opens = 0;
+  std::vector<std::string> writes;
+
+  OutputStatus Open(Kind* opened) override {
+    ++opens;
+    *opened = kind;
+    return open_status;
+  }
+  OutputStatus Write(const char* data, std::size_t count) override {
+    if (writes_before_failure == 0) return write_failure;
+    if (writes_before_failure > 0) --writes_before_failure;
+    writes.emplace_back(data, count);
+    return OutputStatus{};
+  }
+  std::string All() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+};
+
+}  // namespace tobrisk::testing

@@ -1,0 +1,98 @@
+#include "console/output_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "console/in_out_error.h"
+#include "tests/console/fake_standard_output.h"
+
+namespace tobrisk {
+namespace {
+
+using ::tobrisk::testing::FakeStandardOutput;
+using Kind = StandardOutput::Kind;
+
+TEST(OutputWriter, ConsoleGetsEveryStatementAtOnce) {
+  FakeStandardOutput device;
+  OutputWriter out(device);
+  out.Line("banner");
+  out.Text("Working [3%]");
+  out.Char('\r');
+  out.LineEnd();
+  EXPECT_EQ(device.writes,
+            (std::vector<std::string>{"banner\r\n", "Working [3%]", "\r", "\r\n"}));
+  EXPECT_EQ(device.opens, 1);
+}
+
+TEST(OutputWriter, FilesAndPipesGetTheSameBytesThroughABuffer) {
+  for (Kind kind : {Kind::kDiskFile, Kind::kPipe}) {
+    FakeStandardOutput device;
+    device.kind = kind;
+    OutputWriter out(device, 8);
+    out.Line("abc");      // 5 bytes, held
+    EXPECT_TRUE(device.writes.empty());
+    out.Text("defghij");  // fills the buffer: handed on when full
+    EXPECT_EQ(device.writes, std::vector<std::string>{"abc\r\ndef"});
+    out.Char('\r');
+    out.HandOn();
+    EXPECT_EQ(device.All(), "abc\r\ndefghij\r");
+    out.HandOn();  // nothing left: no further hand-over
+    EXPECT_EQ(device.writes.size(), 2u);
+  }
+}
+
+TEST(OutputWriter, UnusableHandleFailsTheFirstStatement) {
+  FakeStandardOutput device;
+  device.open_status = OutputStatus{105, "I/O error 105"};
+  OutputWriter out(device);
+  try {
+    out.Line("banner");
+    FAIL() << "no failure";
+  } catch (const EInOutError& failure) {
+    EXPECT_EQ(failure.ErrorCode(), 105);
+    EXPECT_EQ(failure.Message(), "I/O error 105");
+    EXPECT_STREQ(failure.KindName(), "EInOutError");
+  }
+}
+
+TEST(OutputWriter, FailedHandOverFailsTheStatementDuringWhichItHappens) {
+  FakeStandardOutput device;
+  device.kind = Kind::kPipe;
+  device.writes_before_failure = 1;
+  OutputWriter out(device, 4);
+  out.Text("abcd");            // first hand-over succeeds
+  out.Text("ef");              // held
+  EXPECT_THROW(out.Text("gh"), EInOutError);  // second hand-over fails
+  EXPECT_EQ(device.All(), "abcd");
+}
+
+TEST(OutputWriter, FailureAtTheFinalHandOverIsRaised) {
+  FakeStandardOutput device;
+  device.kind = Kind::kDiskFile;
+  device.writes_before_failure = 0;
+  device.write_failure = OutputStatus{101, "Disk full"};
+  OutputWriter out(device);
+  out.Line("little");
+  try {
+    out.HandOn();
+    FAIL() << "no failure";
+  } catch (const EInOutError& failure) {
+    EXPECT_EQ(failure.ErrorCode(), 101);
+    EXPECT_EQ(failure.Message(), "Disk full");
+  }
+}
+
+TEST(InOutErrorMessage, NamedCodesAndTheRest) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "File not found"},        {3, "Invalid filename"},
+      {4, "Too many open files"},   {5, "File access denied"},
+      {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {105, "I/O error 105"},
+      {32, "I/O error 32"},         {232, "I/O error 232"},
+  };
+  for (const auto& [code, message] : cases) {
+    EXPECT_EQ(InOutErrorMessage(code), message) << code;
+  }
+}
+
+}  // namespace
+}  // namespace tobrisk

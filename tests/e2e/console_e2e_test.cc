@@ -1,0 +1,145 @@
+// The console program's normal runs: exact bytes on standard output, an
+// empty standard error, exit code 0 and the files left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/e2e/console_model.h"
+#include "tests/e2e/expected_output.h"
+#include "tests/e2e/program_runner.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace tobrisk::testing {
+namespace {
+
+std::map<std::string, std::string> FolderContents(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    files[name] = ReadFile(dir / name);
+  }
+  return files;
+}
+
+std::string Picture(std::size_t length) {
+  return "\xFF\xD8\xFF\xE0" + Filler(length, 'j') + "\xFF\xD9";
+}
+
+class ConsoleE2eTest : public ::testing::Test {
+ protected:
+  RunResult Run(std::vector<std::string> arguments,
+                StdoutKind kind = StdoutKind::kFile) {
+    return RunProgram(RunOptions{std::move(arguments), dir_.path().string(), kind});
+  }
+  TempDir dir_;
+};
+
+TEST_F(ConsoleE2eTest, WithoutArgumentsExplainsItsUseAndTouchesNothing) {
+  WriteFile(dir_ / "photo.jpg", Picture(100) + MakeWave(8000, 1, 8, 50));
+  const RunResult result = Run({});
+  EXPECT_EQ(result.out, BannerLine() + UsageLines());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(FolderContents(dir_).size(), 1u);
+}
+
+TEST_F(ConsoleE2eTest, PictureWithRecordingGivesTheRecordingAndItsReport) {
+  const std::string wave = MakeWave(22050, 1, 16, 40000);
+  const std::string content = Picture(5000) + wave;
+  WriteFile(dir_ / "photo.jpg", content);
+  std::int64_t counter = 0;
+  const ModelResult model = ModelConsoleRun(content, "photo.jpg", {"photo_1.wav"}, counter);
+  const RunResult result = Run({"photo.jpg"});
+  EXPECT_EQ(result.out, BannerLine() + model.out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(FolderContents(dir_),
+            (std::map<std::string, std::string>{{"photo.jpg", content},
+                                                {"photo_1.wav", wave}}));
+}
+
+TEST_F(ConsoleE2eTest, FileAndPipeReceiveTheSameBytes) {
+  const std::string content = Picture(3000) + MakeWave(8000, 2, 8, 3000) +
+                              Filler(2000) + MakeWave(11025, 1, 8, 100);
+  WriteFile(dir_ / "two.jpg", content);
+  std::int64_t counter = 0;
+  const ModelResult model =
+      ModelConsoleRun(content, "two.jpg", {"two_1.wav", "two_2.wav"}, counter);
+  const RunResult to_file = Run({"two.jpg"}, StdoutKind::kFile);
+  std::filesystem::remove(dir_ / "two_1.wav");
+  std::filesystem::remove(dir_ / "two_2.wav");
+  const RunResult to_pipe = Run({"two.jpg"}, StdoutKind::kPipe);
+  EXPECT_EQ(to_file.out, BannerLine() + model.out);
+  EXPECT_EQ(to_pipe.out, to_file.out);
+  EXPECT_EQ(to_pipe.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "two_1.wav"), model.chunks[0]);
+  EXPECT_EQ(ReadFile(dir_ / "two_2.wav"), model.chunks[1]);
+}
+
+TEST_F(ConsoleE2eTest, SeveralInputsInOrderWithMissingOnesAndTheCounterCarried) {
+  const std::string first = Filler(700) + MakeWave(8000, 1, 8, 200);
+  const std::string second = Filler(61) + MakeWave(44100, 2, 16, 64);
+  WriteFile(dir_ / "a.jpg", first);
+  WriteFile(dir_ / "b", second);
+  std::int64_t counter = 0;
+  std::string expected = BannerLine();
+  expected += ModelConsoleRun(first, "a.jpg", {"a_1.wav"}, counter).out;
+  expected += "FAILED: File -h does not exist!\r\n";
+  expected += "FAILED: File *.gif does not exist!\r\n";
+  expected += ModelConsoleRun(second, "b", {"b_1.wav"}, counter).out;
+  expected += "FAILED: File nothing.jpg does not exist!\r\n";
+  // The counter leaves the same input twice with new numbers.
+  expected += ModelConsoleRun(first, "a.jpg", {"a_2.wav"}, counter).out;
+  const RunResult result = Run({"a.jpg", "-h", "*.gif", "b", "nothing.jpg", "a.jpg"});
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "a_2.wav"), ReadFile(dir_ / "a_1.wav"));
+  EXPECT_EQ(ReadFile(dir_ / "b_1.wav"), second.substr(61));
+}
+
+TEST_F(ConsoleE2eTest, ExistingFilesAreNeverChanged) {
+  const std::string wave = MakeWave(8000, 1, 8, 500);
+  WriteFile(dir_ / "memo.jpg", Picture(10) + wave);
+  WriteFile(dir_ / "memo_1.wav", "older recording");
+  WriteFile(dir_ / "memo_3.wav", "another one");
+  const RunResult result = Run({"memo.jpg"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.out.find("Extracted: memo_2.wav\r\n"), std::string::npos);
+  EXPECT_EQ(FolderContents(dir_),
+            (std::map<std::string, std::string>{{"memo.jpg", Picture(10) + wave},
+                                                {"memo_1.wav", "older recording"},
+                                                {"memo_2.wav", wave},
+                                                {"memo_3.wav", "another one"}}));
+}
+
+TEST_F(ConsoleE2eTest, ShippedSampleGivesItsMemo) {
+  const std::string samples = TOBRISK_SAMPLES_DIR;
+  const std::string content = ReadFile(samples + "/voice-memo.jpg");
+  WriteFile(dir_ / "voice-memo.jpg", content);
+  std::int64_t counter = 0;
+  const ModelResult model =
+      ModelConsoleRun(content, "voice-memo.jpg", {"voice-memo_1.wav"}, counter);
+  const RunResult result = Run({"voice-memo.jpg"});
+  EXPECT_EQ(result.out, BannerLine() + model.out);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "voice-memo_1.wav"), ReadFile(samples + "/memo.wav"));
+  EXPECT_NE(result.out.find("SampleRate:8000Hz , Channels:1 , BitsPerSample:16\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ConsoleE2eTest, InputWithoutRecordingSaysSo) {
+  WriteFile(dir_ / "plain.jpg", Picture(2000));
+  const RunResult result = Run({"plain.jpg"});
+  std::int64_t counter = 0;
+  EXPECT_EQ(result.out,
+            BannerLine() + ModelConsoleRun(Picture(2000), "plain.jpg", {}, counter).out);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(FolderContents(dir_).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tobrisk::testing

@@ -1,0 +1,27 @@
+// Texts of the program under test that depend on its build.
+#pragma once
+
+#include <string>
+
+#include "tests/e2e/program_runner.h"
+
+namespace tobrisk::testing {
+
+// The banner line with its line end, in the bytes the build writes.
+inline std::string BannerLine() {
+  const std::string letter = TargetName() == "win32" ? "\xE1" : "\xC3\xA1";
+  return "Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov" + letter + "k\r\n";
+}
+
+inline std::string UsageLines() {
+  return "Use to extract WAV from JPG files.\r\n"
+         "Usage: Tobrisk.exe <filename> , or <filename> <filename> ....\r\n"
+         "Wav files will be saved with following names: "
+         "<input_filename>_<wav_index>.wav\r\n";
+}
+
+inline std::string ModuleName() {
+  return TargetName() == "win32" ? "Tobrisk.exe" : "tobrisk";
+}
+
+}  // namespace tobrisk::testing
