@@ -1,0 +1,351 @@
+// End-to-end test of "Tobrisk GUI.exe": starts the program, drives its
+// menu by the access keys, fills the real open dialog, reads back the log
+// and both status panels from the other process, and checks the close
+// guard, the About box, the failure box and the exit code.
+//
+// Usage: gui_driver <path of Tobrisk GUI.exe> <empty work folder>
+//        [--hold <folder>]  after the multi-file run, create <folder>\ready
+//                           and wait for <folder>\shot (for a screenshot)
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+
+namespace {
+
+using ::tobrisk::testing::Exists;
+using ::tobrisk::testing::Filler;
+using ::tobrisk::testing::MakeWave;
+using ::tobrisk::testing::WriteFile;
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) {
+    ++failures;
+    std::printf("FAIL: %s\n", what.c_str());
+  }
+}
+
+void CheckEqual(const std::string& actual, const std::string& expected, const std::string& what) {
+  Check(actual == expected, what + "\n  expected: [" + expected + "]\n  actual:   [" + actual + "]");
+}
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeout_ms = 30000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeout_ms) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+// Messages sent to the program are answered only where it handles
+// messages: while idle, or at a progress report during a run.
+constexpr UINT kAnswerTimeoutMs = 30000;
+
+std::string WindowText(HWND window) {
+  std::vector<char> text(1 << 20);
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_NORMAL, kAnswerTimeoutMs, &length)) {
+    return "<no answer>";
+  }
+  return std::string(text.data(), length);
+}
+
+struct Gui {
+  PROCESS_INFORMATION process = {};
+  HWND form = nullptr;
+  HWND memo = nullptr;
+  HWND status_bar = nullptr;
+  void* remote_buffer = nullptr;  // in the program, for common-control texts
+};
+
+// Status bar texts need a buffer in the program's own address space.
+std::string PanelText(const Gui& gui, int panel) {
+  char text[512] = {};
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(gui.status_bar, SB_GETTEXTA, static_cast<WPARAM>(panel),
+                           reinterpret_cast<LPARAM>(gui.remote_buffer), SMTO_NORMAL,
+                           kAnswerTimeoutMs, &result) ||
+      !ReadProcessMemory(gui.process.hProcess, gui.remote_buffer, text, sizeof text - 1,
+                         nullptr)) {
+    return "<no answer>";
+  }
+  return text;
+}
+
+struct DialogSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK MatchOwnedDialog(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<DialogSearch*>(param);
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) == "#32770" && IsWindowVisible(window) &&
+      GetWindow(window, GW_OWNER) == search->owner) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The first visible #32770 window (dialog or message box) owned by `owner`.
+HWND OwnedDialog(HWND owner) {
+  DialogSearch search = {owner, nullptr};
+  EnumWindows(&MatchOwnedDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForDialog(HWND owner) {
+  HWND dialog = nullptr;
+  WaitFor([&] { return (dialog = OwnedDialog(owner)) != nullptr; }, 15000);
+  return dialog;
+}
+
+void Key(BYTE key, bool up) { keybd_event(key, 0, up ? KEYEVENTF_KEYUP : 0, 0); }
+
+// Alt and the access key of a menu bar item, then optionally the access
+// key of an item of its drop-down menu.
+void ChooseMenu(const Gui& gui, BYTE bar_key, BYTE item_key = 0) {
+  SetForegroundWindow(gui.form);
+  Key(VK_MENU, false);
+  Key(bar_key, false);
+  Key(bar_key, true);
+  Key(VK_MENU, true);
+  if (item_key != 0) {
+    Sleep(200);
+    Key(item_key, false);
+    Key(item_key, true);
+  }
+}
+
+// The explorer-style dialog's name box: the combo box 0x47c, whose edit
+// control takes the text.
+HWND NameBox(HWND dialog) {
+  HWND combo = GetDlgItem(dialog, 0x47c);
+  HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+  return edit != nullptr ? edit : combo;
+}
+
+void TypeAndAccept(HWND dialog, const std::string& text) {
+  SendMessageA(NameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+// File > Open, then each text typed into the name box and accepted (a
+// folder moves the dialog there; names select files).
+bool OpenFiles(const Gui& gui, const std::vector<std::string>& typed,
+               std::string* proposed = nullptr) {
+  ChooseMenu(gui, 'F', 'O');
+  HWND dialog = WaitForDialog(gui.form);
+  if (dialog == nullptr) return false;
+  Sleep(300);
+  if (proposed != nullptr) *proposed = WindowText(NameBox(dialog));
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    TypeAndAccept(dialog, typed[i]);
+    if (i + 1 < typed.size()) Sleep(500);
+  }
+  return WaitFor([&] { return !IsWindow(dialog); }, 15000);
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> PhotoLines(const std::string& path, int index, int count,
+                                    const std::string& name) {
+  return {"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) + " : " +
+              path,
+          "Signature found.", "SampleRate:8000Hz , Channels:1 , BitsPerSample:8",
+          "Extracted: " + path.substr(0, path.size() - 4) + "_1.wav",
+          "SUCCESS: Wav files extracted: 1 from " + name};
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool StillRunning(const Gui& gui) {
+  return WaitForSingleObject(gui.process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+int Run(const std::string& program, const std::string& dir, const std::string& hold) {
+  const std::string photo = Filler(3000) + MakeWave(8000, 1, 8, 2000) + Filler(3000);
+  const std::string one = dir + "\\one.jpg", a = dir + "\\a.jpg", b = dir + "\\b.jpg";
+  const std::string typed = dir + "\\typed.jpg";
+  const std::string big = dir + "\\big.jpg";
+  for (const std::string& path : {one, a, b}) WriteFile(path, photo);
+  // Long enough that a run spans many round trips of this driver.
+  WriteFile(big, Filler(24 << 20) + MakeWave(8000, 1, 8, 2000));
+
+  Gui gui;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string command = "\"" + program + "\"";
+  if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      dir.c_str(), &startup, &gui.process)) {
+    std::printf("FAIL: cannot start %s (%lu)\n", program.c_str(), GetLastError());
+    return 1;
+  }
+  WaitForInputIdle(gui.process.hProcess, 15000);
+  WaitFor([&] { return (gui.form = FindWindowA("TForm1", "Tobrisk")) != nullptr; }, 15000);
+  if (gui.form == nullptr) {
+    std::printf("FAIL: no window of class TForm1 captioned Tobrisk\n");
+    TerminateProcess(gui.process.hProcess, 2);
+    return 1;
+  }
+  gui.memo = GetDlgItem(gui.form, 201);
+  gui.status_bar = GetDlgItem(gui.form, 202);
+  gui.remote_buffer = VirtualAllocEx(gui.process.hProcess, nullptr, 4096, MEM_COMMIT,
+                                     PAGE_READWRITE);
+  Check(gui.memo != nullptr && gui.status_bar != nullptr, "the log and the status bar exist");
+
+  RECT client;
+  GetClientRect(gui.form, &client);
+  Check(client.right == 573 && client.bottom == 244,
+        "client area 573 by 244, is " + std::to_string(client.right) + " by " +
+            std::to_string(client.bottom));
+  const LONG style = GetWindowLongA(gui.form, GWL_STYLE);
+  Check((style & WS_SYSMENU) && !(style & WS_MINIMIZEBOX) && !(style & WS_MAXIMIZEBOX) &&
+            !(style & WS_THICKFRAME),
+        "fixed single border with system menu and close box only");
+  CheckEqual(WindowText(gui.memo), "", "the log is empty at start");
+  CheckEqual(PanelText(gui, 0), "\tv1.0", "panel 0 at start (centred by the tab)");
+  CheckEqual(PanelText(gui, 1), "Ready.", "panel 1 at start");
+
+  // One file, by its full path.
+  Check(OpenFiles(gui, {one}), "the open dialog takes one file");
+  const std::string after_one = Lines(PhotoLines(one, 1, 1, "one.jpg"));
+  Check(WaitFor([&] { return WindowText(gui.memo) == after_one; }),
+        "one file's lines in the log:\n" + WindowText(gui.memo));
+  CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after one file");
+  CheckEqual(PanelText(gui, 0), "\tv1.0", "panel 0 never changes");
+
+  // Several files, typed in the folder of the last selection: the dialog
+  // proposes the first file of that selection.
+  std::string proposed;
+  Check(OpenFiles(gui, {"\"a.jpg\" \"typed.jpg\" \"b.jpg\""}, &proposed),
+        "the open dialog takes several files");
+  Check(EndsWith(proposed, "one.jpg"), "the dialog proposes the last first file: " + proposed);
+  std::vector<std::string> expected = PhotoLines(one, 1, 1, "one.jpg");
+  for (const auto& line : PhotoLines(a, 1, 3, "a.jpg")) expected.push_back(line);
+  expected.push_back("FAILED: File " + typed + " does not exist!");
+  for (const auto& line : PhotoLines(b, 3, 3, "b.jpg")) expected.push_back(line);
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+        "three files' lines below the first run's:\n" + WindowText(gui.memo));
+  CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after three files");
+
+  if (!hold.empty()) {
+    WriteFile(hold + "\\ready", "");
+    WaitFor([&] { return Exists(hold + "\\shot"); }, 60000);
+  }
+
+  // About: Alt+A, an information box with the credit.
+  ChooseMenu(gui, 'A');
+  HWND about = WaitForDialog(gui.form);
+  Check(about != nullptr, "Alt+A shows the About box");
+  if (about != nullptr) {
+    CheckEqual(WindowText(about), "Tobrisk", "the About box's caption");
+    const std::string text = WindowText(GetDlgItem(about, 0xFFFF));
+    Check(text.find("Tobrisk GUI v1.0") != std::string::npos &&
+              text.find("2023 by ") != std::string::npos,
+          "About names the program, its version and the credit: " + text);
+    Check(!IsWindowEnabled(gui.form), "the window is disabled while the box is shown");
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    Check(WaitFor([&] { return !IsWindow(about); }), "OK closes the About box");
+  }
+
+  // Close requests during a run are refused; after it the window closes.
+  Check(OpenFiles(gui, {big}), "the open dialog takes the big file");
+  Check(WaitFor([&] { return StartsWith(PanelText(gui, 1), "Working ["); }),
+        "progress shown during the run");
+  PostMessageA(gui.form, WM_CLOSE, 0, 0);
+  PostMessageA(gui.form, WM_SYSCOMMAND, SC_CLOSE, 0);
+  DWORD_PTR agrees = 1;
+  SendMessageTimeoutA(gui.form, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, &agrees);
+  Check(agrees == 0, "the end of the session is declined during a run");
+  // Answered at a progress report, after the close requests posted above
+  // were handled there.
+  Check(WindowText(gui.memo).find("from big.jpg") == std::string::npos,
+        "the run was still going when the close requests were handled");
+  Check(WaitFor([&] { return WindowText(gui.memo).find("from big.jpg") != std::string::npos; },
+                60000),
+        "the big file's run ends");
+  Check(IsWindow(gui.form) && StillRunning(gui), "close requests during the run were refused");
+  if (!StillRunning(gui)) {
+    std::printf("gui_driver: the program ended during the run\n");
+    return 1;
+  }
+
+  // A failure on the second of three files: its output name is taken by a
+  // folder, so the output cannot be created.
+  const std::string fa = dir + "\\fa.jpg", fb = dir + "\\fb.jpg", fc = dir + "\\fc.jpg";
+  for (const std::string& path : {fa, fb, fc}) WriteFile(path, photo);
+  CreateDirectoryA((dir + "\\fb_1.wav").c_str(), nullptr);
+  const std::string before_failure = WindowText(gui.memo);
+  Check(OpenFiles(gui, {"\"fa.jpg\" \"fb.jpg\" \"fc.jpg\""}), "the dialog takes the three files");
+  HWND failure = WaitForDialog(gui.form);
+  Check(failure != nullptr, "the failure box is shown");
+  if (failure != nullptr) {
+    CheckEqual(WindowText(failure), "Tobrisk", "the failure box's caption");
+    const std::string text = WindowText(GetDlgItem(failure, 0xFFFF));
+    const std::string start = "Cannot create file \"" + dir + "\\fb_1.wav\". ";
+    Check(StartsWith(text, start) && text.size() > start.size() + 1 && EndsWith(text, ".") &&
+              !EndsWith(text, ".."),
+          "the failure box's text with one added full stop: " + text);
+    PostMessageA(failure, WM_COMMAND, IDOK, 0);
+    Check(WaitFor([&] { return !IsWindow(failure); }), "OK closes the failure box");
+  }
+  std::vector<std::string> failed_run = PhotoLines(fa, 1, 3, "fa.jpg");
+  failed_run.push_back("-- PROCESSING: 2 of 3 : " + fb);
+  CheckEqual(WindowText(gui.memo), before_failure + Lines(failed_run),
+             "the log keeps the lines up to the failed file's processing line");
+  Check(!Exists(dir + "\\fc_1.wav"), "the third file was not processed");
+  // More lines than the log shows: it has followed them downwards.
+  const auto first_visible = SendMessageA(gui.memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+  Check(first_visible > 10, "the log scrolled down as lines came (first visible line " +
+                                std::to_string(first_visible) + ")");
+
+  DWORD_PTR agrees_now = 0;
+  SendMessageTimeoutA(gui.form, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs,
+                      &agrees_now);
+  Check(agrees_now == 1, "the end of the session is agreed to when idle");
+  PostMessageA(gui.form, WM_CLOSE, 0, 0);
+  Check(WaitForSingleObject(gui.process.hProcess, 15000) == WAIT_OBJECT_0,
+        "closing the idle window ends the program");
+  DWORD exit_code = 99;
+  GetExitCodeProcess(gui.process.hProcess, &exit_code);
+  Check(exit_code == 0, "exit code 0, was " + std::to_string(exit_code));
+  if (StillRunning(gui)) TerminateProcess(gui.process.hProcess, 2);
+  CloseHandle(gui.process.hThread);
+  CloseHandle(gui.process.hProcess);
+  std::printf(failures == 0 ? "gui_driver: all checks passed\n" : "gui_driver: %d failed\n",
+              failures);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--hold")) {
+    std::printf("usage: gui_driver <Tobrisk GUI.exe> <work folder> [--hold <folder>]\n");
+    return 2;
+  }
+  return Run(argv[1], argv[2], argc == 5 ? argv[4] : "");
+}
