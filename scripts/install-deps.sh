@@ -3,10 +3,11 @@
 # are missing. Runs as root (or through sudo when it is there).
 set -euo pipefail
 
-# What building the Linux programs needs ("build"), and what all the tests
-# need besides ("all", the default).
-build_packages=(cmake ninja-build g++ libgtest-dev)
-test_packages=(googletest libbenchmark-dev)
+# What building the Linux programs needs ("build"; Qt 6 Widgets for
+# tobrisk-gui), and what all the tests need besides ("all", the default;
+# the install test checks the desktop entry and reads the man page).
+build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev)
+test_packages=(googletest libbenchmark-dev desktop-file-utils man-db)
 
 case "${1:-all}" in
   build) packages=("${build_packages[@]}") ;;
