@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,10 +104,12 @@ class QtForm1Test : public ::testing::Test {
 
   // Chooses File > Open; the dialog, once shown, gets the file-type choice
   // `file_type` (counted from 0, when given) and `typed` in its name field,
-  // and is accepted with Open.
-  void OpenAndChoose(const QString& typed, int file_type = -1) {
-    WhenModal<QFileDialog>([this, typed, file_type](QFileDialog* dialog) {
+  // and is accepted with Open; `on_accepted` runs as the dialog closes.
+  void OpenAndChoose(const QString& typed, int file_type = -1,
+                     std::function<void()> on_accepted = {}) {
+    WhenModal<QFileDialog>([this, typed, file_type, on_accepted](QFileDialog* dialog) {
       dialog->setDirectory(QString::fromStdString(dir_.path().string()));
+      if (on_accepted) QObject::connect(dialog, &QDialog::accepted, on_accepted);
       if (file_type >= 0) {
         FileTypes(dialog)->setCurrentIndex(file_type);
         emit FileTypes(dialog)->activated(file_type);
@@ -195,6 +198,30 @@ TEST_F(QtForm1Test, ComponentsAtStart) {
   EXPECT_GT(progress->geometry().right(), form1::kClientWidth - 12);
 }
 
+// The access keys as a user types them: Alt+A shows About; Alt+F opens
+// File, where O chooses Open.
+TEST_F(QtForm1Test, AccessKeysReachAboutAndOpen) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  std::vector<SeenBox> boxes;
+  WhenModal<QMessageBox>([&](QMessageBox* box) { AnswerBox(box, &boxes); });
+  QTest::keyClick(&window_, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(boxes.size(), 1u);
+
+  window_.activateWindow();  // the offscreen platform does not after a box
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  bool dialog_shown = false;
+  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    dialog_shown = true;
+    dialog->reject();
+  });
+  QTest::keyClick(&window_, Qt::Key_F, Qt::AltModifier);
+  QMenu* file = Child<QMenu>("F1");
+  ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000));
+  QTest::keyClick(file, Qt::Key_O);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog_shown; }, 2000));
+}
+
 TEST_F(QtForm1Test, DialogSettingsAndCancelChangesNothing) {
   WhenModal<QFileDialog>([](QFileDialog* dialog) {
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
@@ -245,6 +272,19 @@ TEST_F(QtForm1Test, ThreeFilesThroughTheDialogAndWhatItRemembers) {
   });
   Child<QAction>("O1")->trigger();
   EXPECT_EQ(Log(), expected);  // a cancel adds nothing
+}
+
+// A file deleted after it was chosen gives only the missing-file line,
+// and the run goes on with the next one.
+TEST_F(QtForm1Test, FileDeletedAfterTheDialogGivesItsLineAndTheRunGoesOn) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  OpenAndChoose(QStringLiteral("\"a.jpg\" \"b.jpg\""), -1,
+                [a] { std::filesystem::remove(a); });
+  Lines expected{"FAILED: File " + a + " does not exist!"};
+  const Lines second = PhotoLines(b, 2, 2);
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(ProgressPanel(), "DONE [100%]");
 }
 
 // Each appended line scrolls the log down by one line: at the end the
