@@ -27,8 +27,6 @@ class QtForm1 final : public QMainWindow, public FormView {
   explicit QtForm1(QWidget* parent = nullptr);
   ~QtForm1() override;
 
-  TForm1& Form() { return form_; }
-
   void AppendLogLine(const std::string& text) override;
   void ScrollLogLineDown() override;
   void SetPanelText(int panel, const std::string& text) override;
