@@ -9,7 +9,11 @@ build=build/win32
 work=$(mktemp -d)
 hold=$(mktemp -d)
 trap 'rm -rf "$work" "$hold"' EXIT
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
 export WINEDEBUG=-all
+# No .NET or HTML engine is needed; without this a new Wine prefix would
+# offer to install them in a dialog that nobody answers.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 
 shoot() {
   wine explorer /desktop=Tobrisk,640x330 "$build/tests/gui/win32/gui_driver.exe" \

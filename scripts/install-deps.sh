@@ -4,15 +4,23 @@
 set -euo pipefail
 
 # What building the Linux programs needs ("build"; Qt 6 Widgets for
-# tobrisk-gui), and what all the tests need besides ("all", the default;
-# the install test checks the desktop entry and reads the man page).
+# tobrisk-gui), what building the 32-bit Windows programs and running them
+# under Wine needs ("win32"), and everything that all the tests need
+# ("all", the default; the install test checks the desktop entry and reads
+# the man page).
 build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev)
 test_packages=(googletest libbenchmark-dev desktop-file-utils man-db)
+# googletest brings the sources that the cross build compiles; wine32 is
+# the i386 Wine that runs 32-bit programs.
+win32_packages=(cmake ninja-build googletest g++-mingw-w64-i686-posix
+  mingw-w64-i686-dev wine wine32:i386
+  xvfb xauth)  # a virtual X display for the windowed program's test
 
 case "${1:-all}" in
   build) packages=("${build_packages[@]}") ;;
-  all) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [build|all]" >&2; exit 2 ;;
+  win32) packages=("${win32_packages[@]}") ;;
+  all) packages=("${build_packages[@]}" "${test_packages[@]}" "${win32_packages[@]}") ;;
+  *) echo "usage: $0 [build|win32|all]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -25,6 +33,12 @@ if ((${#missing[@]} == 0)); then
 fi
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
+# Packages for i386 need that architecture beside the machine's own.
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+  ! dpkg --print-foreign-architectures | grep -qx i386 &&
+  [[ $(dpkg --print-architecture) != i386 ]]; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

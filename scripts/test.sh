@@ -9,3 +9,24 @@ echo "== Linux build and tests"
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
+
+echo "== 32-bit Windows build and tests, under Wine"
+# A Wine prefix of the build's own (created on first use, about ten
+# seconds), unless the caller names one.
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
+export WINEDEBUG=-all
+cmake --preset win32
+cmake --build --preset win32
+# One Wine server and its services for the whole section, kept until ten
+# seconds after the last Windows program has ended; started with their
+# output away from the pipes of the test runs.
+wineserver -p10 </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1
+ctest --preset win32
+
+echo "== End-to-end tests against Tobrisk.exe under Wine"
+TOBRISK_PROGRAM="$PWD/build/win32/console/Tobrisk.exe" TOBRISK_LAUNCHER=wine \
+  TOBRISK_TARGET=win32 ctest --preset linux -L e2e
+
+echo "== Windowed program under Wine, on a virtual display"
+scripts/test-gui-win32.sh

@@ -82,12 +82,9 @@ TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderGivesTheCreateError) {
   Report report;
   ASSERT_TRUE(ParseReport(result.err, &report));
   EXPECT_EQ(report.kind, "EFCreateError");
-  const std::string full = IsLinux() ? dir_ / "memo_1.wav" : "";
-  if (IsLinux()) {
-    EXPECT_EQ(report.message, "Cannot create file \"" + full + "\". File exists.");
-  } else {
-    EXPECT_EQ(report.message.rfind("Cannot create file \"", 0), 0u) << report.message;
-  }
+  // strerror(EEXIST) and Wine's text for ERROR_FILE_EXISTS agree.
+  EXPECT_EQ(report.message, "Cannot create file \"" + FullPathOf(dir_ / "memo_1.wav") +
+                                "\". File exists.");
   EXPECT_EQ(result.out, BannerLine());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "memo_1.wav"));
@@ -105,9 +102,9 @@ TEST_F(ConsoleFailureE2eTest, ReaderGoneGivesTheInOutErrorWhetherOutputIsLongOrS
     Report report;
     ASSERT_TRUE(ParseReport(result.err, &report)) << arguments[0];
     EXPECT_EQ(report.kind, "EInOutError");
-    if (IsLinux()) {
-      EXPECT_EQ(report.message, "I/O error 32.");
-    }
+    // EPIPE on Linux. Under Wine a Unix pipe without reader fails a write
+    // with ERROR_PIPE_NOT_CONNECTED (a Windows pipe gives ERROR_NO_DATA).
+    EXPECT_EQ(report.message, IsLinux() ? "I/O error 32." : "I/O error 233.");
     EXPECT_EQ(result.exit_code, 1);
   }
 }
@@ -147,7 +144,8 @@ TEST_F(ConsoleFailureE2eTest, InputLockedByAnotherProcessGivesTheOpenError) {
 }
 
 TEST_F(ConsoleFailureE2eTest, FullDiskGivesTheWriteErrorAndKeepsThePartialOutput) {
-  if (!IsLinux()) GTEST_SKIP() << "file size limits are a POSIX means";
+  // The limit holds for Wine's process as well; Wine reports the refused
+  // write as a failed WriteFile.
   const std::string wave = MakeWave(8000, 1, 8, 200000);
   WriteFile(dir_ / "big.jpg", wave);
   const RunResult result = Run({"big.jpg"}, StdoutKind::kPipe, 100000);

@@ -20,6 +20,17 @@ inline std::string UsageLines() {
          "<input_filename>_<wav_index>.wav\r\n";
 }
 
+// A full path as the build under test writes it: Wine shows the Unix
+// file system as drive Z:.
+inline std::string FullPathOf(const std::string& posix_path) {
+  if (TargetName() != "win32") return posix_path;
+  std::string path = "Z:" + posix_path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
 inline std::string ModuleName() {
   return TargetName() == "win32" ? "Tobrisk.exe" : "tobrisk";
 }

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,8 +274,12 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
 
   // Close requests during a run are refused; after it the window closes.
   Check(OpenFiles(gui, {big}), "the open dialog takes the big file");
-  Check(WaitFor([&] { return StartsWith(PanelText(gui, 1), "Working ["); }),
+  // Early in the run, so that the close requests below meet a progress
+  // report of the same file.
+  std::string progress;
+  Check(WaitFor([&] { return StartsWith(progress = PanelText(gui, 1), "Working ["); }),
         "progress shown during the run");
+  Check(std::atoi(progress.c_str() + 9) < 50, "the run is long enough to test: " + progress);
   PostMessageA(gui.form, WM_CLOSE, 0, 0);
   PostMessageA(gui.form, WM_SYSCOMMAND, SC_CLOSE, 0);
   DWORD_PTR agrees = 1;
@@ -284,6 +289,19 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
   // were handled there.
   Check(WindowText(gui.memo).find("from big.jpg") == std::string::npos,
         "the run was still going when the close requests were handled");
+  // About during the run: shown at the next progress report, while the
+  // scan waits; the scan resumes after OK.
+  ChooseMenu(gui, 'A');
+  HWND about_in_run = WaitForDialog(gui.form);
+  Check(about_in_run != nullptr, "Alt+A during the run shows the About box");
+  if (about_in_run != nullptr) {
+    const std::string held = PanelText(gui, 1);
+    Sleep(300);
+    CheckEqual(PanelText(gui, 1), held, "the scan waits while the About box is shown");
+    Check(WindowText(gui.memo).find("from big.jpg") == std::string::npos,
+          "the About box came during the run");
+    PostMessageA(about_in_run, WM_COMMAND, IDOK, 0);
+  }
   Check(WaitFor([&] { return WindowText(gui.memo).find("from big.jpg") != std::string::npos; },
                 60000),
         "the big file's run ends");

@@ -1,0 +1,108 @@
+// Console and process services on Windows.
+#include <windows.h>
+
+#include <string>
+
+#include "console/command_line_splitter.h"
+#include "console/console_services.h"
+
+namespace tobrisk {
+namespace {
+
+// The code page the banner is written in; the console shows it in that
+// code page while the banner is written.
+constexpr UINT kBannerCodePage = 1250;
+
+std::string AfterLastSeparator(const std::string& path) {
+  const std::size_t last = path.find_last_of("\\/:");
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+}  // namespace
+
+void ClearConsole() {
+  // Nothing is tested: without a console screen buffer the information
+  // cannot be read, the cell count stays 0 and nothing is cleared.
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  GetConsoleScreenBufferInfo(output, &info);
+  const DWORD cells = static_cast<DWORD>(static_cast<std::int32_t>(info.dwSize.X) *
+                                         static_cast<std::int32_t>(info.dwSize.Y));
+  const COORD home = {0, 0};
+  DWORD written = 0;
+  FillConsoleOutputCharacterA(output, ' ', cells, home, &written);
+  FillConsoleOutputAttribute(output, info.wAttributes, cells, home, &written);
+  SetConsoleCursorPosition(output, home);
+}
+
+void SetConsoleOutputCodePage(unsigned code_page) { SetConsoleOutputCP(code_page); }
+
+std::string BannerBytes(std::string_view utf8_text) {
+  const int source_length = static_cast<int>(utf8_text.size());
+  const int wide_length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
+                                              utf8_text.data(), source_length,
+                                              nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8_text.data(),
+                      source_length, wide.data(), wide_length);
+  const int length = WideCharToMultiByte(kBannerCodePage, 0, wide.data(),
+                                         wide_length, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(kBannerCodePage, 0, wide.data(), wide_length, bytes.data(),
+                      length, nullptr, nullptr);
+  return bytes;
+}
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  // The C runtime's argv follows other quoting rules; the program splits the
+  // command line itself, one ANSI character (one or two bytes) at a time.
+  const char* const command_line = GetCommandLineA();
+  return SplitCommandLine(command_line, [](std::string_view text, std::size_t at) {
+    const char* const next = CharNextA(text.data() + at);
+    return static_cast<std::size_t>(next - text.data());
+  });
+}
+
+void Pause(unsigned milliseconds) { Sleep(milliseconds); }
+
+std::string ModuleFileName() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(),
+                                            static_cast<DWORD>(path.size()));
+    if (length == 0) return "Tobrisk.exe";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  // The name as it lies on disk, in its own letter case, whatever case the
+  // program was started with.
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    FindClose(search);
+    return found.cFileName;
+  }
+  return AfterLastSeparator(path);
+}
+
+std::uint32_t ImageOffset(const void* address) {
+  if (address == nullptr) return 0;
+  const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - base);
+}
+
+void WriteToStandardError(std::string_view report) {
+  // The console shows standard error in its OEM code page.
+  std::string oem(report);
+  CharToOemA(oem.c_str(), oem.data());
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  WriteFile(error, oem.data(), static_cast<DWORD>(oem.size()), &written, nullptr);
+}
+
+void EndProcess(int exit_code) { ExitProcess(static_cast<UINT>(exit_code)); }
+
+}  // namespace tobrisk

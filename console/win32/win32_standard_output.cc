@@ -1,0 +1,70 @@
+// Standard output on Windows: the process's STD_OUTPUT_HANDLE. In-out error
+// codes are the system's error codes.
+#include <windows.h>
+
+#include "console/in_out_error.h"
+#include "console/standard_output.h"
+
+namespace tobrisk {
+namespace {
+
+// A failure whose system code is 0 (a handle set to INVALID_HANDLE_VALUE
+// gives one) counts as a missing handle: code 0 would mean success.
+OutputStatus StatusFromCode(DWORD code) {
+  const int value = code == 0 ? kInvalidHandleCode : static_cast<int>(code);
+  return OutputStatus{value, InOutErrorMessage(value)};
+}
+
+class Win32StandardOutput final : public StandardOutput {
+ public:
+  OutputStatus Open(Kind* kind) override {
+    handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle_ == INVALID_HANDLE_VALUE) return StatusFromCode(GetLastError());
+    if (handle_ == nullptr) return StatusFromCode(kInvalidHandleCode);
+    switch (GetFileType(handle_)) {
+      case FILE_TYPE_CHAR:
+        *kind = Kind::kCharacterDevice;
+        break;
+      case FILE_TYPE_DISK:
+        *kind = Kind::kDiskFile;
+        break;
+      case FILE_TYPE_PIPE:
+        *kind = Kind::kPipe;
+        break;
+      default:
+        return StatusFromCode(kInvalidHandleCode);
+    }
+    character_device_ = *kind == Kind::kCharacterDevice;
+    return OutputStatus{};
+  }
+
+  OutputStatus Write(const char* data, std::size_t count) override {
+    while (count > 0) {
+      DWORD put = 0;
+      if (!WriteFile(handle_, data, static_cast<DWORD>(count), &put, nullptr)) {
+        return StatusFromCode(GetLastError());
+      }
+      // A console takes a write whole or fails it; the count it gives back
+      // may be in characters rather than bytes, so it is not compared.
+      if (character_device_) break;
+      // A disk file that takes nothing more is full.
+      if (put == 0) return StatusFromCode(101);
+      data += put;
+      count -= put;
+    }
+    return OutputStatus{};
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+  bool character_device_ = false;
+};
+
+}  // namespace
+
+StandardOutput& ProcessStandardOutput() {
+  static Win32StandardOutput output;
+  return output;
+}
+
+}  // namespace tobrisk
