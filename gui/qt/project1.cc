@@ -1,7 +1,6 @@
 // tobrisk-gui: shows the main window, centred, and runs the event loop
 // until the window has been closed. Exit code 0.
 #include <QApplication>
-#include <QIcon>
 #include <QScreen>
 
 #include "gui/form1_description.h"
@@ -14,13 +13,9 @@ int Project1(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("tobrisk-gui"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(form1::kTitle));
   QApplication::setDesktopFileName(QStringLiteral("tobrisk-gui"));
-  QIcon icon;
-  for (int size : {16, 32, 48, 64}) {
-    icon.addFile(QStringLiteral(":/icons/tobrisk-%1.png").arg(size), QSize(size, size));
-  }
-  QApplication::setWindowIcon(icon);
 
   QtForm1 Form1;
+  QApplication::setWindowIcon(Form1.windowIcon());  // for the boxes and the dialog too
   Form1.adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = Form1.frameGeometry();

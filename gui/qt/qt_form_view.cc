@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -15,10 +16,21 @@
 #include "gui/qt/qt_text.h"
 #include "ui_form1.h"
 
+// Resources of a static library are registered only when asked for, and
+// Qt's macro must be called outside any namespace.
+static void RegisterIconResource() { Q_INIT_RESOURCE(icons); }
+
 namespace tobrisk {
 
 QtForm1::QtForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), form_(*this) {
   ui_->setupUi(this);
+  // The icon's images are the Windows icon's, at every size drawn.
+  RegisterIconResource();
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) {
+    icon.addFile(QStringLiteral(":/icons/tobrisk-%1.png").arg(size), QSize(size, size));
+  }
+  setWindowIcon(icon);
   // A title bar with the close box only: no minimize or maximize box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

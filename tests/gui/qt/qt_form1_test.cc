@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +154,15 @@ TEST_F(QtForm1Test, ComponentsAtStart) {
   EXPECT_TRUE(window_.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_EQ(window_.font().family(), form1::kFontName);
   EXPECT_EQ(window_.font().pixelSize(), form1::kFontPixelHeight);
+  // The icon at every size it is drawn in, from the icon files built in.
+  EXPECT_EQ(window_.windowIcon().availableSizes(),
+            (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+  for (int size : {16, 32, 48, 64}) {
+    QFile built_in(QStringLiteral(":/icons/tobrisk-%1.png").arg(size));
+    QFile drawn(QStringLiteral(TOBRISK_ICONS_DIR "/tobrisk-%1.png").arg(size));
+    ASSERT_TRUE(built_in.open(QIODevice::ReadOnly) && drawn.open(QIODevice::ReadOnly)) << size;
+    EXPECT_EQ(built_in.readAll(), drawn.readAll()) << size;
+  }
 
   // The menu bar: File with Open, and About on the bar itself.
   EXPECT_EQ(menu_bar->objectName(), "MainMenu1");
