@@ -12,7 +12,7 @@ bool IsSeparator(char c) {
 
 class Splitter {
  public:
-  Splitter(std::string_view text, const CharacterStep& step)
+  Splitter(std::string_view text, CharacterStep step)
       : text_(text), step_(step) {}
 
   // The next item, or nothing at the end of the command line.
@@ -51,16 +51,14 @@ class Splitter {
   void Advance() { at_ = Following(); }
 
   std::string_view text_;
-  const CharacterStep& step_;
+  CharacterStep step_;
   std::size_t at_ = 0;
 };
 
 }  // namespace
 
-std::size_t SingleByteStep(std::string_view, std::size_t at) { return at + 1; }
-
 std::vector<std::string> SplitCommandLine(std::string_view command_line,
-                                          const CharacterStep& step) {
+                                          CharacterStep step) {
   Splitter splitter(command_line, step);
   std::vector<std::string> arguments;
   if (!splitter.Next()) return arguments;  // the program's own name

@@ -9,23 +9,15 @@
 // one, which only a lone double quote at the very end can give.
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/ansi_text.h"
+
 namespace tobrisk {
 
-// The offset of the character after the one at `at`: one byte, or two for
-// a double-byte character of the code page.
-using CharacterStep = std::function<std::size_t(std::string_view, std::size_t)>;
-
-// One byte per character.
-std::size_t SingleByteStep(std::string_view text, std::size_t at);
-
-std::vector<std::string> SplitCommandLine(
-    std::string_view command_line,
-    const CharacterStep& step = SingleByteStep);
+std::vector<std::string> SplitCommandLine(std::string_view command_line,
+                                          CharacterStep step = SingleByteStep);
 
 }  // namespace tobrisk

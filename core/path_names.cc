@@ -3,24 +3,37 @@
 namespace tobrisk {
 namespace {
 
-constexpr std::string_view kDelimiters = "\\/:";
+struct Landmarks {
+  std::size_t final_component = 0;       // where the final component starts
+  std::size_t last_dot = std::string_view::npos;  // in the final component
+};
 
-std::size_t FinalComponentStart(std::string_view path) {
-  const std::size_t last = path.find_last_of(kDelimiters);
-  return last == std::string_view::npos ? 0 : last + 1;
+Landmarks FindLandmarks(std::string_view path, CharacterStep step) {
+  Landmarks found;
+  for (std::size_t at = 0; at < path.size();) {
+    const char c = path[at];
+    const std::size_t next = step(path, at);
+    if (c == '\\' || c == '/' || c == ':') {
+      found.final_component = next;
+      found.last_dot = std::string_view::npos;
+    } else if (c == '.') {
+      found.last_dot = at;
+    }
+    at = next > at ? next : at + 1;
+  }
+  return found;
 }
 
 }  // namespace
 
-std::string RemoveExtension(std::string_view path) {
-  const std::size_t start = FinalComponentStart(path);
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || dot < start) return std::string(path);
-  return std::string(path.substr(0, dot));
+std::string RemoveExtension(std::string_view path, CharacterStep step) {
+  const Landmarks found = FindLandmarks(path, step);
+  if (found.last_dot == std::string_view::npos) return std::string(path);
+  return std::string(path.substr(0, found.last_dot));
 }
 
-std::string FileNamePart(std::string_view path) {
-  return std::string(path.substr(FinalComponentStart(path)));
+std::string FileNamePart(std::string_view path, CharacterStep step) {
+  return std::string(path.substr(FindLandmarks(path, step).final_component));
 }
 
 std::string NumberedOutputName(std::string_view base, std::int32_t number) {

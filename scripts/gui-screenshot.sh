@@ -6,31 +6,33 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/win32
-work=$(mktemp -d)
-hold=$(mktemp -d)
-trap 'rm -rf "$work" "$hold"' EXIT
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
 export WINEDEBUG=-all
 # No .NET or HTML engine is needed; without this a new Wine prefix would
 # offer to install them in a dialog that nobody answers.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-shoot() {
-  wine explorer /desktop=Tobrisk,640x330 "$build/tests/gui/win32/gui_driver.exe" \
-    "$(winepath -w "$build/gui/win32/Tobrisk GUI.exe")" "$(winepath -w "$work")" \
-    --hold "$(winepath -w "$hold")" >/dev/null 2>&1 &
-  local driver=$!
-  for _ in $(seq 600); do
-    [[ -e $hold/ready ]] && break
-    sleep 0.1
-  done
-  sleep 0.5
-  import -window root docs/gui-win32.png
-  touch "$hold/shot"
-  wait "$driver" || true
-}
-export -f shoot
-export build work hold
+# Run again inside a virtual display of the picture's size.
+if [[ ${1:-} != --on-display ]]; then
+  exec xvfb-run -a -s "-screen 0 640x330x24" "$0" --on-display
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+work=$scratch/Photos
+hold=$scratch/hold
+mkdir "$work" "$hold"
+wine explorer /desktop=Tobrisk,640x330 "$build/tests/gui/win32/gui_driver.exe" \
+  "$(winepath -w "$build/gui/win32/Tobrisk GUI.exe")" "$(winepath -w "$work")" \
+  --hold "$(winepath -w "$hold")" >/dev/null 2>&1 &
+driver=$!
+for _ in $(seq 600); do
+  [[ -e $hold/ready ]] && break
+  sleep 0.1
+done
+sleep 0.5
 mkdir -p docs
-xvfb-run -a -s "-screen 0 640x330x24" bash -c shoot
+import -window root docs/gui-win32.png
+touch "$hold/shot"
+wait "$driver" 2>/dev/null || true
 echo "Wrote docs/gui-win32.png"

@@ -12,11 +12,14 @@ export WINEDEBUG=-all
 # offer to install them in a dialog that nobody answers.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# One server for the whole test rather than one per Wine process, kept
-# until ten seconds after the last program has ended.
-wineserver -p10 </dev/null >/dev/null 2>&1 || true
-# Wine reports on its own stderr that it cannot read the volume label of
-# the root folder; that is Wine's noise, not the program's.
-xvfb-run -a wine "$build/tests/gui/win32/gui_driver.exe" \
-  "$(winepath -w "$build/gui/win32/Tobrisk GUI.exe")" "$(winepath -w "$work")" \
-  2> >(grep -v 'FS volume label and serial are not available' >&2)
+# The driver runs in a Wine desktop of its own: the default desktop of a
+# Wine server that earlier tests started without a display cannot show
+# windows, while a new desktop takes the display of the program that
+# opens it. Wine's explorer does not hand on the driver's exit code, so
+# the driver's last line is the verdict.
+output=$(xvfb-run -a wine explorer /desktop=TobriskTest,1024x768 \
+  "$build/tests/gui/win32/gui_driver.exe" \
+  "$(winepath -w "$build/gui/win32/Tobrisk GUI.exe")" "$(winepath -w "$work")" 2>&1 |
+  tr -d '\r' | grep -v 'FS volume label and serial are not available' || true)
+echo "$output"
+[[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]

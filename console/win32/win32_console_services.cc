@@ -57,10 +57,7 @@ std::vector<std::string> ProgramArguments(int, char**) {
   // The C runtime's argv follows other quoting rules; the program splits the
   // command line itself, one ANSI character (one or two bytes) at a time.
   const char* const command_line = GetCommandLineA();
-  return SplitCommandLine(command_line, [](std::string_view text, std::size_t at) {
-    const char* const next = CharNextA(text.data() + at);
-    return static_cast<std::size_t>(next - text.data());
-  });
+  return SplitCommandLine(command_line, AnsiCharacterStep);
 }
 
 void Pause(unsigned milliseconds) { Sleep(milliseconds); }

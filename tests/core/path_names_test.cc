@@ -32,6 +32,20 @@ TEST(PathNames, ExtensionAndFileNameFollowTheLastDelimiter) {
   }
 }
 
+TEST(PathNames, SecondByteOfADoubleByteCharacterIsNoDelimiter) {
+  // Code page 932 writes some letters with a second byte of 0x5C, the code
+  // of "\\"; 0x83 leads such a character here.
+  const CharacterStep step = [](std::string_view text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) == 0x83 && at + 1 < text.size() ? at + 2
+                                                                                  : at + 1;
+  };
+  EXPECT_EQ(FileNamePart("memos\\\x83\\.jpg", step), "\x83\\.jpg");
+  EXPECT_EQ(RemoveExtension("memos\\\x83\\.jpg", step), "memos\\\x83\\");
+  EXPECT_EQ(RemoveExtension("a.b\\\x83\\", step), "a.b\\\x83\\");
+  // Byte by byte, the same names would be cut at the second byte.
+  EXPECT_EQ(FileNamePart("memos\\\x83\\.jpg", SingleByteStep), ".jpg");
+}
+
 TEST(PathNames, NumberedOutputName) {
   EXPECT_EQ(NumberedOutputName("photo", 1), "photo_1.wav");
   EXPECT_EQ(NumberedOutputName("a/b", 1234), "a/b_1234.wav");

@@ -226,6 +226,30 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
   Check((style & WS_SYSMENU) && !(style & WS_MINIMIZEBOX) && !(style & WS_MAXIMIZEBOX) &&
             !(style & WS_THICKFRAME),
         "fixed single border with system menu and close box only");
+  RECT frame;
+  GetWindowRect(gui.form, &frame);
+  const int left_gap = frame.left, right_gap = GetSystemMetrics(SM_CXSCREEN) - frame.right;
+  const int top_gap = frame.top, bottom_gap = GetSystemMetrics(SM_CYSCREEN) - frame.bottom;
+  Check(std::abs(left_gap - right_gap) <= 1 && std::abs(top_gap - bottom_gap) <= 1,
+        "centred on the screen");
+  int panel_ends[2] = {};
+  SendMessageA(gui.status_bar, SB_GETPARTS, 2, reinterpret_cast<LPARAM>(gui.remote_buffer));
+  ReadProcessMemory(gui.process.hProcess, gui.remote_buffer, panel_ends, sizeof panel_ends,
+                    nullptr);
+  Check(panel_ends[0] == 50 && panel_ends[1] == -1,
+        "panel 0 is 50 wide, panel 1 takes the rest: ends " + std::to_string(panel_ends[0]) +
+            ", " + std::to_string(panel_ends[1]));
+  RECT bar;
+  GetWindowRect(gui.status_bar, &bar);
+  Check(bar.bottom - bar.top == 19, "the status bar is 19 high");
+  RECT log;
+  GetWindowRect(gui.memo, &log);
+  Check(log.right - log.left == 573 && log.bottom - log.top == 225 && log.bottom == bar.top,
+        "the log fills the client area above the status bar");
+  const LONG log_style = GetWindowLongA(gui.memo, GWL_STYLE);
+  Check((log_style & ES_READONLY) && (log_style & ES_MULTILINE) && (log_style & WS_VSCROLL) &&
+            (log_style & WS_HSCROLL) && (log_style & ES_AUTOHSCROLL),
+        "the log is read only, multi-line, with both scroll bars and no wrapping");
   CheckEqual(WindowText(gui.memo), "", "the log is empty at start");
   CheckEqual(PanelText(gui, 0), "\tv1.0", "panel 0 at start (centred by the tab)");
   CheckEqual(PanelText(gui, 1), "Ready.", "panel 1 at start");
