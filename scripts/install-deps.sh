@@ -3,13 +3,16 @@
 # are missing. Runs as root (or through sudo when it is there).
 set -euo pipefail
 
-# What building the Linux programs needs ("build"), what building the
-# 32-bit Windows programs and running them under Wine needs ("win32"), and
-# everything that all the tests need ("all", the default).
-build_packages=(cmake ninja-build g++ libgtest-dev)
+# What building the Linux programs needs ("build"; Qt 6 Widgets for
+# tobrisk-gui), what building the 32-bit Windows programs and running them
+# under Wine needs ("win32"), and everything that all the tests need
+# ("all", the default).
+build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev)
 # clang with its sanitizer and fuzzer runtimes, for the sanitized build and
-# the fuzzer.
-test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev)
+# the fuzzer; the install test checks the desktop entry and reads the man
+# page.
+test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
+  desktop-file-utils man-db)
 # googletest brings the sources that the cross build compiles; wine32 is
 # the i386 Wine that runs 32-bit programs.
 win32_packages=(cmake ninja-build googletest g++-mingw-w64-i686-posix

@@ -1,0 +1,32 @@
+// tobrisk-gui: shows the main window, centred, and runs the event loop
+// until the window has been closed. Exit code 0.
+#include <QApplication>
+#include <QScreen>
+
+#include "gui/form1_description.h"
+#include "gui/qt/qt_form_view.h"
+
+namespace tobrisk {
+
+int Project1(int& argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tobrisk-gui"));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(form1::kTitle));
+  QApplication::setDesktopFileName(QStringLiteral("tobrisk-gui"));
+
+  QtForm1 Form1;
+  QApplication::setWindowIcon(Form1.windowIcon());  // for the boxes and the dialog too
+  Form1.adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = Form1.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    Form1.move(frame.topLeft());
+  }
+  Form1.show();
+  QApplication::exec();
+  return 0;
+}
+
+}  // namespace tobrisk
+
+int main(int argc, char** argv) { return tobrisk::Project1(argc, argv); }

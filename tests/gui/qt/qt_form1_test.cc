@@ -1,0 +1,375 @@
+// The real Qt window on the offscreen platform: its components at start,
+// runs over real files chosen in the real file dialog, the close guard,
+// the failure box and About during a run.
+#include "gui/qt/qt_form_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/busy.h"
+#include "gui/form1_description.h"
+#include "tests/gui/qt/modal.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace tobrisk {
+namespace {
+
+using ::tobrisk::testing::Filler;
+using ::tobrisk::testing::MakeChunk;
+using ::tobrisk::testing::MakeWave;
+using ::tobrisk::testing::TempDir;
+using ::tobrisk::testing::WhenModal;
+using ::tobrisk::testing::WriteFile;
+using Lines = std::vector<std::string>;
+
+// What a message box showed when the test answered it.
+struct SeenBox {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  std::string caption;
+  std::string text;
+  int buttons = 0;
+  bool operator==(const SeenBox&) const = default;
+};
+
+// Records the box and presses its OK button.
+void AnswerBox(QMessageBox* box, std::vector<SeenBox>* seen) {
+  seen->push_back({box->icon(), box->windowTitle().toStdString(), box->text().toStdString(),
+                   static_cast<int>(box->buttons().size())});
+  box->button(QMessageBox::Ok)->click();
+}
+
+class QtForm1Test : public ::testing::Test {
+ protected:
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = window_.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QPlainTextEdit* Memo1() { return Child<QPlainTextEdit>("Memo1"); }
+  QString ProgressPanel() { return Child<QLabel>("StatusBar1Panel1")->text(); }
+  Lines Log() {
+    QStringList lines = Memo1()->toPlainText().split(u'\n');
+    EXPECT_EQ(lines.takeLast(), QString());  // every line ends with a line end
+    Lines log;
+    for (const QString& line : lines) log.push_back(line.toStdString());
+    return log;
+  }
+
+  // A picture-like input with `chunks` wave chunks, long enough for
+  // progress reports.
+  std::string Photo(const std::string& name, int chunks = 1) {
+    std::string bytes = Filler(900);
+    for (int i = 0; i < chunks; ++i) bytes += MakeWave(8000, 1, 8, 100) + Filler(40);
+    WriteFile(dir_ / name, bytes + Filler(900));
+    return dir_ / name;
+  }
+  // The lines such an input leaves in the log.
+  static Lines PhotoLines(const std::string& path, int index, int count, int chunks = 1) {
+    const std::string base = path.substr(0, path.rfind('.'));
+    const std::string name = path.substr(path.rfind('/') + 1);
+    Lines lines{"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) +
+                " : " + path};
+    for (int i = 1; i <= chunks; ++i) {
+      lines.insert(lines.end(), {"Signature found.",
+                                 "SampleRate:8000Hz , Channels:1 , BitsPerSample:8",
+                                 "Extracted: " + base + "_" + std::to_string(i) + ".wav"});
+    }
+    lines.push_back("SUCCESS: Wav files extracted: " + std::to_string(chunks) + " from " + name);
+    return lines;
+  }
+
+  // The file-type choice that the dialog shows.
+  static QComboBox* FileTypes(QFileDialog* dialog) {
+    return dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  }
+
+  // Chooses File > Open; the dialog, once shown, gets the file-type choice
+  // `file_type` (counted from 0, when given) and `typed` in its name field,
+  // and is accepted with Open; `on_accepted` runs as the dialog closes.
+  void OpenAndChoose(const QString& typed, int file_type = -1,
+                     std::function<void()> on_accepted = {}) {
+    WhenModal<QFileDialog>([this, typed, file_type, on_accepted](QFileDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(dir_.path().string()));
+      if (on_accepted) QObject::connect(dialog, &QDialog::accepted, on_accepted);
+      if (file_type >= 0) {
+        FileTypes(dialog)->setCurrentIndex(file_type);
+        emit FileTypes(dialog)->activated(file_type);
+      }
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+      QPushButton* open =
+          dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+      EXPECT_TRUE(open->isEnabled()) << typed.toStdString();
+      open->click();
+      if (dialog->isVisible()) dialog->reject();  // never leave the test hanging
+    });
+    Child<QAction>("O1")->trigger();
+  }
+
+  // Calls `act` at every progress report while a file is being processed
+  // (the only place where events are handled during a run).
+  void AtProgressReports(std::function<void()> act) {
+    auto* timer = new QTimer(&window_);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [act] {
+      if (Busy == -1) act();
+    });
+    timer->start();
+  }
+
+  void SetUp() override { window_.show(); }
+
+  TempDir dir_;
+  QtForm1 window_;
+};
+
+TEST_F(QtForm1Test, ComponentsAtStart) {
+  EXPECT_EQ(window_.windowTitle(), "Tobrisk");
+  // The client area below the menu bar, fixed: the window cannot be resized.
+  const QMenuBar* menu_bar = window_.menuBar();
+  EXPECT_EQ(window_.width(), form1::kClientWidth);
+  EXPECT_EQ(window_.height() - menu_bar->height(), form1::kClientHeight);
+  EXPECT_EQ(window_.minimumSize(), window_.maximumSize());
+  EXPECT_EQ(window_.minimumSize(), window_.size());
+  EXPECT_FALSE(window_.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(window_.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(window_.font().family(), form1::kFontName);
+  EXPECT_EQ(window_.font().pixelSize(), form1::kFontPixelHeight);
+  // The icon at every size it is drawn in, from the icon files built in.
+  EXPECT_EQ(window_.windowIcon().availableSizes(),
+            (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+  for (int size : {16, 32, 48, 64}) {
+    QFile built_in(QStringLiteral(":/icons/tobrisk-%1.png").arg(size));
+    QFile drawn(QStringLiteral(TOBRISK_ICONS_DIR "/tobrisk-%1.png").arg(size));
+    ASSERT_TRUE(built_in.open(QIODevice::ReadOnly) && drawn.open(QIODevice::ReadOnly)) << size;
+    EXPECT_EQ(built_in.readAll(), drawn.readAll()) << size;
+  }
+
+  // The menu bar: File with Open, and About on the bar itself.
+  EXPECT_EQ(menu_bar->objectName(), "MainMenu1");
+  const QList<QAction*> bar = menu_bar->actions();
+  ASSERT_EQ(bar.size(), 2);
+  EXPECT_EQ(bar[0]->text(), "&File");
+  ASSERT_NE(bar[0]->menu(), nullptr);
+  EXPECT_EQ(bar[0]->menu()->objectName(), "F1");
+  ASSERT_EQ(bar[0]->menu()->actions().size(), 1);
+  EXPECT_EQ(bar[0]->menu()->actions()[0], Child<QAction>("O1"));
+  EXPECT_EQ(Child<QAction>("O1")->text(), "&Open");
+  EXPECT_EQ(bar[1], Child<QAction>("A1"));
+  EXPECT_EQ(bar[1]->text(), "&About");
+  EXPECT_EQ(bar[1]->menu(), nullptr);
+  for (const char* item : {"O1", "A1"}) EXPECT_TRUE(Child<QAction>(item)->shortcut().isEmpty());
+
+  // The log: read only, empty, both scroll bars, no wrapping, filling the
+  // client area above the status bar.
+  QPlainTextEdit* memo = Memo1();
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo->size(), QSize(form1::kClientWidth, form1::kMemoHeight));
+  EXPECT_EQ(memo->mapTo(&window_, QPoint(0, 0)), QPoint(0, menu_bar->height()));
+
+  // The status bar along the bottom with its two panels and no size grip.
+  QStatusBar* status_bar = window_.statusBar();
+  EXPECT_EQ(status_bar->objectName(), "StatusBar1");
+  EXPECT_FALSE(status_bar->isSizeGripEnabled());
+  EXPECT_EQ(status_bar->geometry(),
+            QRect(0, window_.height() - form1::kStatusBarHeight, form1::kClientWidth,
+                  form1::kStatusBarHeight));
+  auto* version = Child<QLabel>("StatusBar1Panel0");
+  auto* progress = Child<QLabel>("StatusBar1Panel1");
+  EXPECT_EQ(version->text(), form1::kVersionPanelText);
+  EXPECT_EQ(version->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(version->width(), form1::kVersionPanelWidth);
+  EXPECT_EQ(progress->text(), form1::kProgressPanelStartText);
+  EXPECT_EQ(progress->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_GT(progress->x(), version->geometry().right());
+  EXPECT_GT(progress->geometry().right(), form1::kClientWidth - 12);
+}
+
+// The access keys as a user types them: Alt+A shows About; Alt+F opens
+// File, where O chooses Open.
+TEST_F(QtForm1Test, AccessKeysReachAboutAndOpen) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  std::vector<SeenBox> boxes;
+  WhenModal<QMessageBox>([&](QMessageBox* box) { AnswerBox(box, &boxes); });
+  QTest::keyClick(&window_, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(boxes.size(), 1u);
+
+  window_.activateWindow();  // the offscreen platform does not after a box
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  bool dialog_shown = false;
+  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    dialog_shown = true;
+    dialog->reject();
+  });
+  QTest::keyClick(&window_, Qt::Key_F, Qt::AltModifier);
+  QMenu* file = Child<QMenu>("F1");
+  ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000));
+  QTest::keyClick(file, Qt::Key_O);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog_shown; }, 2000));
+}
+
+TEST_F(QtForm1Test, DialogSettingsAndCancelChangesNothing) {
+  WhenModal<QFileDialog>([](QFileDialog* dialog) {
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"jpg (*.jpg *.jpeg)", "anyfile (*)"}));
+    // Only the choices' names are shown; the first is selected.
+    QComboBox* types = FileTypes(dialog);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->currentIndex(), 0);
+    EXPECT_EQ(types->itemText(0), "jpg");
+    EXPECT_EQ(types->itemText(1), "anyfile");
+    EXPECT_TRUE(QApplication::activeModalWidget() == dialog);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+  });
+  Child<QAction>("O1")->trigger();
+  EXPECT_TRUE(Memo1()->toPlainText().isEmpty());
+  EXPECT_EQ(ProgressPanel(), "Ready.");
+}
+
+TEST_F(QtForm1Test, OneFileThroughTheDialog) {
+  const std::string a = Photo("a.jpg");
+  OpenAndChoose(QStringLiteral("a.jpg"));
+  EXPECT_EQ(Log(), PhotoLines(a, 1, 1));
+  EXPECT_EQ(ProgressPanel(), "DONE [100%]");
+  EXPECT_EQ(Busy, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "a_1.wav"));
+}
+
+// Typed in the order c, a, b, processed in that order, each after the
+// summary of the one before; the dialog then proposes the first file, in
+// its folder, with the file-type choice that was accepted.
+TEST_F(QtForm1Test, ThreeFilesThroughTheDialogAndWhatItRemembers) {
+  const std::string c = Photo("c.jpg"), a = Photo("a.JPG"), b = Photo("b.jpeg");
+  OpenAndChoose(QStringLiteral("\"c.jpg\" \"a.JPG\" \"b.jpeg\""), 1);
+  Lines expected = PhotoLines(c, 1, 3);
+  for (const Lines& more : {PhotoLines(a, 2, 3), PhotoLines(b, 3, 3)}) {
+    expected.insert(expected.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(ProgressPanel(), "DONE [100%]");
+
+  WhenModal<QFileDialog>([this](QFileDialog* dialog) {
+    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir_.path().string());
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), "c.jpg");
+    EXPECT_EQ(FileTypes(dialog)->currentText(), "anyfile");
+    dialog->reject();
+  });
+  Child<QAction>("O1")->trigger();
+  EXPECT_EQ(Log(), expected);  // a cancel adds nothing
+}
+
+// A file deleted after it was chosen gives only the missing-file line,
+// and the run goes on with the next one.
+TEST_F(QtForm1Test, FileDeletedAfterTheDialogGivesItsLineAndTheRunGoesOn) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  OpenAndChoose(QStringLiteral("\"a.jpg\" \"b.jpg\""), -1,
+                [a] { std::filesystem::remove(a); });
+  Lines expected{"FAILED: File " + a + " does not exist!"};
+  const Lines second = PhotoLines(b, 2, 2);
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(ProgressPanel(), "DONE [100%]");
+}
+
+// Each appended line scrolls the log down by one line: at the end the
+// newest line is in view, and a log the user scrolled up moves one line.
+TEST_F(QtForm1Test, LogKeepsTheNewestLineInView) {
+  QScrollBar* scroll = Memo1()->verticalScrollBar();
+  for (int i = 0; i < 40; ++i) window_.AppendLogLine("line " + std::to_string(i));
+  EXPECT_GT(scroll->maximum(), 0);
+  EXPECT_EQ(scroll->value(), scroll->maximum());
+  scroll->setValue(3);
+  window_.AppendLogLine("one more");
+  EXPECT_EQ(scroll->value(), 4);
+  EXPECT_EQ(Log().back(), "one more");
+}
+
+TEST_F(QtForm1Test, CloseIsRefusedAtAProgressReportAndCarriedOutAfterTheRun) {
+  const std::string a = Photo("a.jpg");
+  int refused = 0;
+  AtProgressReports([&] {
+    if (!window_.close() && window_.isVisible()) ++refused;
+  });
+  OpenAndChoose(QStringLiteral("a.jpg"));
+  EXPECT_GT(refused, 20);  // one at each progress report
+  EXPECT_EQ(Log(), PhotoLines(a, 1, 1));  // the run went on to its end
+  EXPECT_TRUE(window_.isVisible());
+  EXPECT_TRUE(window_.close());
+  EXPECT_FALSE(window_.isVisible());
+}
+
+TEST_F(QtForm1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
+  const std::string a = Photo("a.jpg"), c = Photo("c.jpg");
+  const std::string b = dir_ / "b.jpg";
+  WriteFile(b, Filler(900) + MakeChunk(5000, Filler(900)));  // claims more than follows
+  std::vector<SeenBox> boxes;
+  WhenModal<QMessageBox>([&](QMessageBox* box) { AnswerBox(box, &boxes); });
+  OpenAndChoose(QStringLiteral("\"a.jpg\" \"b.jpg\" \"c.jpg\""));
+
+  EXPECT_EQ(boxes, (std::vector<SeenBox>{{QMessageBox::Critical, "Tobrisk", "Stream read error.", 1}}));
+  Lines expected = PhotoLines(a, 1, 3);
+  expected.push_back("-- PROCESSING: 2 of 3 : " + b);
+  EXPECT_EQ(Log(), expected);
+  EXPECT_TRUE(ProgressPanel().startsWith("Working [")) << ProgressPanel().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
+  EXPECT_EQ(Busy, 0);
+  EXPECT_TRUE(window_.close());  // the window is idle again
+}
+
+// A failure message is plain text, never markup, and gets its full stop
+// by the same rule as everywhere.
+TEST_F(QtForm1Test, FailureBoxShowsTheMessageAsPlainText) {
+  std::vector<SeenBox> boxes;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    AnswerBox(box, &boxes);
+  });
+  window_.ShowFailureBox("Tobrisk", "Cannot create file \"<b>x</b>\". Permission denied.");
+  EXPECT_EQ(boxes, (std::vector<SeenBox>{{QMessageBox::Critical, "Tobrisk",
+                                          "Cannot create file \"<b>x</b>\". Permission denied.", 1}}));
+}
+
+TEST_F(QtForm1Test, AboutDuringARunIsShownAtAProgressReportAndTheScanResumes) {
+  const std::string a = Photo("a.jpg", 3);
+  std::vector<SeenBox> boxes;
+  bool asked = false;
+  AtProgressReports([&] {
+    if (asked) return;
+    asked = true;
+    WhenModal<QMessageBox>([&](QMessageBox* box) { AnswerBox(box, &boxes); });
+    Child<QAction>("A1")->trigger();
+  });
+  OpenAndChoose(QStringLiteral("a.jpg"));
+  EXPECT_EQ(boxes, (std::vector<SeenBox>{{QMessageBox::Information, "Tobrisk", form1::kAboutText, 1}}));
+  EXPECT_EQ(Log(), PhotoLines(a, 1, 1, 3));
+  EXPECT_EQ(ProgressPanel(), "DONE [100%]");
+}
+
+}  // namespace
+}  // namespace tobrisk

@@ -1,0 +1,51 @@
+# Installs BUILD_DIR with the prefix /usr into DESTDIR and checks what is
+# there: the files of EXPECTED and nothing else, runnable programs, the
+# icons as drawn, a valid desktop entry and a man page that man can read.
+set(prefix /usr)
+set(root ${DESTDIR}${prefix})
+file(REMOVE_RECURSE ${DESTDIR})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DESTDIR}
+          ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
+list(SORT installed)
+list(SORT EXPECTED)
+if(NOT installed STREQUAL EXPECTED)
+  message(FATAL_ERROR "installed: ${installed}\nexpected:  ${EXPECTED}")
+endif()
+
+foreach(file IN LISTS installed)
+  if(file MATCHES "^bin/")
+    execute_process(COMMAND test -x ${root}/${file} RESULT_VARIABLE not_runnable)
+    if(not_runnable)
+      message(FATAL_ERROR "${file} is not executable")
+    endif()
+  elseif(file MATCHES "^share/icons/hicolor/([0-9]+)x")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${root}/${file}
+                            ${SOURCE_DIR}/gui/icons/tobrisk-${CMAKE_MATCH_1}.png
+                    RESULT_VARIABLE differs)
+    if(differs)
+      message(FATAL_ERROR "${file} is not the ${CMAKE_MATCH_1} pixel icon")
+    endif()
+  elseif(file MATCHES "\\.desktop$" AND DESKTOP_FILE_VALIDATE)
+    execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${root}/${file} RESULT_VARIABLE invalid)
+    if(invalid)
+      message(FATAL_ERROR "${file} is not a valid desktop entry")
+    endif()
+  endif()
+endforeach()
+
+# The page as man shows it, looked up by either program's name under the
+# installed prefix.
+foreach(name tobrisk tobrisk-gui)
+  execute_process(COMMAND env MANPATH=${root}/share/man MANWIDTH=200 man ${name}
+                  OUTPUT_VARIABLE page RESULT_VARIABLE no_page ERROR_VARIABLE errors)
+  if(no_page OR NOT page MATCHES "NAME\n +tobrisk, +tobrisk-gui - recover WAV recordings")
+    message(FATAL_ERROR "man ${name}: ${no_page} ${errors}\n${page}")
+  endif()
+endforeach()
