@@ -114,10 +114,12 @@ class PosixFileSystem final : public FileSystem {
       close(fd);
       return nullptr;
     }
-    if (const int error = LockWholeFile(fd, F_RDLCK); error != 0) {
-      *error_text = error == EAGAIN || error == EACCES
-                        ? "The file is locked by another process"
-                        : ErrnoText(error);
+    // Only a writer's lock keeps the input out. A filesystem that has no
+    // locks at all (ENOLCK, EINVAL and the like, as some network and FUSE
+    // filesystems answer) is no reason to refuse a file that is only read.
+    if (const int error = LockWholeFile(fd, F_RDLCK);
+        error == EAGAIN || error == EACCES) {
+      *error_text = "The file is locked by another process";
       close(fd);
       return nullptr;
     }
