@@ -42,6 +42,9 @@ BENCHMARK_CAPTURE(BM_FindTag, R, Repeated("R"));
 BENCHMARK_CAPTURE(BM_FindTag, RI, Repeated("RI"));
 BENCHMARK_CAPTURE(BM_FindTag, RIF, Repeated("RIF"));
 BENCHMARK_CAPTURE(BM_FindTag, RIFR, Repeated("RIFR"));
+// The worst case of the vector searches: every start is a candidate, its
+// last two letters being those of the tag.
+BENCHMARK_CAPTURE(BM_FindTag, F, Repeated("F"));
 
 }  // namespace
 }  // namespace tobrisk

@@ -1,11 +1,14 @@
 // The tag search with SSE2, for x86 targets (x86-64 always has it; 32-bit
 // builds enable it with -msse2).
 //
-// Each block of 16 starts is tested whole: the block is loaded at offsets 0
-// to 3, each load compared with one letter of the tag, and the AND of the
-// four comparisons marks every start of a tag in the block. The work per
-// byte is the same whatever the data holds: runs of partial tags ("RIFR",
-// "RIF", ...) cost no more than random bytes.
+// Blocks of 16 starts are tested whole, with no branch per start: the
+// block is loaded at offsets 0 to 3 and each load compared with one letter
+// of the tag. A pass over 64 starts first compares only the last two
+// letters, "FF"; R and I are compared only in a pass that holds such a
+// candidate. Random data almost never does, runs of partial tags (R, RI,
+// RIF, RIFR repeated) never do, and the worst input, a candidate in every
+// pass ("FF" repeated), costs the full test on top of the first one: a
+// bounded amount of work per byte on every input.
 #pragma once
 
 #include <emmintrin.h>
@@ -16,20 +19,20 @@
 
 namespace tobrisk::sse2 {
 
-inline __m128i Load(const std::uint8_t* at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+inline __m128i Equal(const std::uint8_t* at, char letter) {
+  return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                        _mm_set1_epi8(letter));
 }
 
-// Byte i all ones when a tag starts at at[i], for i in 0..15.
-inline __m128i TagStarts(const std::uint8_t* at) {
-  const __m128i r = _mm_cmpeq_epi8(Load(at), _mm_set1_epi8('R'));
-  const __m128i i = _mm_cmpeq_epi8(Load(at + 1), _mm_set1_epi8('I'));
-  const __m128i f1 = _mm_cmpeq_epi8(Load(at + 2), _mm_set1_epi8('F'));
-  const __m128i f2 = _mm_cmpeq_epi8(Load(at + 3), _mm_set1_epi8('F'));
-  return _mm_and_si128(_mm_and_si128(r, i), _mm_and_si128(f1, f2));
+// Byte i all ones when at[i + 2] and at[i + 3] are "F", for i in 0..15.
+inline __m128i Candidates(const std::uint8_t* at) {
+  return _mm_and_si128(Equal(at + 2, 'F'), Equal(at + 3, 'F'));
 }
 
-inline unsigned Mask(__m128i starts) {
+// Bit i set when a tag starts at at[i], for i in 0..15.
+inline unsigned TagStarts(const std::uint8_t* at) {
+  const __m128i starts =
+      _mm_and_si128(Candidates(at), _mm_and_si128(Equal(at, 'R'), Equal(at + 1, 'I')));
   return static_cast<unsigned>(_mm_movemask_epi8(starts));
 }
 
@@ -40,22 +43,23 @@ inline std::size_t Lowest(unsigned mask) {
 // FindTag with SSE2.
 inline std::size_t FindTagSse2(const std::uint8_t* data, std::size_t count) {
   std::size_t i = 0;
-  // 64 starts per pass with one branch; a hit is then located by the
-  // block loop below.
   for (; i + 64 <= count; i += 64) {
     const __m128i any =
-        _mm_or_si128(_mm_or_si128(TagStarts(data + i), TagStarts(data + i + 16)),
-                     _mm_or_si128(TagStarts(data + i + 32), TagStarts(data + i + 48)));
-    if (Mask(any) != 0) break;
+        _mm_or_si128(_mm_or_si128(Candidates(data + i), Candidates(data + i + 16)),
+                     _mm_or_si128(Candidates(data + i + 32), Candidates(data + i + 48)));
+    if (_mm_movemask_epi8(any) == 0) continue;
+    for (std::size_t block = i; block < i + 64; block += 16) {
+      if (const unsigned mask = TagStarts(data + block)) return block + Lowest(mask);
+    }
   }
   for (; i + 16 <= count; i += 16) {
-    if (const unsigned mask = Mask(TagStarts(data + i))) return i + Lowest(mask);
+    if (const unsigned mask = TagStarts(data + i)) return i + Lowest(mask);
   }
   if (i == count) return count;
   if (count >= 16) {
     // The last starts, as one block that overlaps starts already known to
     // hold no tag.
-    const unsigned mask = Mask(TagStarts(data + count - 16));
+    const unsigned mask = TagStarts(data + count - 16);
     return mask != 0 ? count - 16 + Lowest(mask) : count;
   }
   for (; i < count; ++i) {

@@ -47,7 +47,7 @@ TEST(FindTag, TagAtEveryStartOfEveryLengthIsFoundFirst) {
 
 TEST(FindTag, NearMissesAndOtherCasesAreNoTag) {
   for (const std::string unit : {"RIFR", "RIF", "RI", "R", "riff", "RIFf", "RIfF",
-                                 "rIFF", "IFF", "FFIR", "RIF\xC6", "\xD2IFF"}) {
+                                 "rIFF", "IFF", "FFIR", "F", "FF", "xFF", "RIF\xC6", "\xD2IFF"}) {
     std::string text;
     while (text.size() < 300) text += unit;
     for (std::size_t count = 1; count + 3 <= text.size(); count += 7) {
