@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "bench/bench_inputs.h"
 #include "core/extract_from_file.h"
@@ -63,12 +64,18 @@ void RemoveOutputs(const std::filesystem::path& input) {
   }
 }
 
-void BM_Extract(benchmark::State& state, const std::string& kind, std::int64_t size) {
+// Extracts from the input of `kind` and `size` in every iteration, through
+// the programs' own entry, or with a scan window of `window` bytes when
+// that is not 0.
+void BM_Extract(benchmark::State& state, const std::string& kind, std::int64_t size,
+                std::size_t window) {
   const std::filesystem::path path = inputs.Get(kind, size);
   std::int32_t chunks = 0;
   for (auto _ : state) {
     DiscardingSink sink;
-    chunks = ExtractFromFile(path.string(), sink);
+    chunks = window == 0 ? ExtractFromFile(path.string(), sink)
+                         : ExtractFromFileWithWindow(path.string(), sink,
+                                                     PlatformFileSystem(), window);
     state.PauseTiming();
     RemoveOutputs(path);
     state.ResumeTiming();
@@ -80,43 +87,36 @@ void BM_Extract(benchmark::State& state, const std::string& kind, std::int64_t s
 // The two-chunk input read through windows of other sizes than the
 // programs use, to see what the window size costs.
 void BM_ExtractWithWindow(benchmark::State& state) {
-  const std::int64_t size = std::int64_t{1} << 30;
-  const std::filesystem::path path = inputs.Get("two-chunks", size);
-  for (auto _ : state) {
-    DiscardingSink sink;
-    ExtractFromFileWithWindow(path.string(), sink, PlatformFileSystem(),
-                              static_cast<std::size_t>(state.range(0)));
-    state.PauseTiming();
-    RemoveOutputs(path);
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * size);
+  BM_Extract(state, "two-chunks", std::int64_t{1} << 30,
+             static_cast<std::size_t>(state.range(0)));
 }
 
 BENCHMARK(BM_ExtractWithWindow)
-    ->RangeMultiplier(4)
-    ->Range(64 << 10, 4 << 20)
-    ->Unit(benchmark::kMillisecond);
-
-constexpr std::int64_t kGiB = std::int64_t{1} << 30;
-constexpr std::int64_t k256MiB = std::int64_t{256} << 20;
-
-BENCHMARK_CAPTURE(BM_Extract, two_chunks_1GiB, std::string("two-chunks"), kGiB)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract, random_256MiB, std::string("random"), k256MiB)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract, many_chunks_256MiB, std::string("many-chunks"), k256MiB)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract, hostile_R_256MiB, std::string("hostile-R"), k256MiB)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract, hostile_RI_256MiB, std::string("hostile-RI"), k256MiB)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract, hostile_RIF_256MiB, std::string("hostile-RIF"), k256MiB)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract, hostile_RIFR_256MiB, std::string("hostile-RIFR"), k256MiB)
+    ->RangeMultiplier(2)
+    ->Range(256 << 10, 4 << 20)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tobrisk::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using tobrisk::bench::BM_Extract;
+  constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+  // The two-chunk input at full size; the others, whose cost per byte is
+  // what counts, at a quarter of it.
+  const std::pair<std::string, std::int64_t> inputs[] = {
+      {"two-chunks", kGiB},       {"random", kGiB / 4},      {"many-chunks", kGiB / 4},
+      {"hostile-R", kGiB / 4},    {"hostile-RI", kGiB / 4},  {"hostile-RIF", kGiB / 4},
+      {"hostile-RIFR", kGiB / 4},
+  };
+  for (const auto& [kind, size] : inputs) {
+    const std::string name = "BM_Extract/" + kind + "/" + std::to_string(size >> 20) + "MiB";
+    benchmark::RegisterBenchmark(name.c_str(), [kind = kind, size = size](benchmark::State& state) {
+      BM_Extract(state, kind, size, 0);
+    })->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -20,10 +20,10 @@ namespace {
 constexpr std::uint8_t kTag[4] = {'R', 'I', 'F', 'F'};
 constexpr std::size_t kCopyBlock = 61440;
 // The scan reads the input through a window of this size; the tag search
-// runs over it in memory instead of one read per step. Large enough that
-// the reads cost little per byte, small enough that what the system copies
-// in is still in the processor's cache when the search gets to it.
-constexpr std::size_t kScanWindow = std::size_t{256} << 10;
+// runs over it in memory instead of one read per step. Reads this large
+// cost the system little per byte (smaller ones measured slower, larger
+// ones no faster), and the window stays far below the memory bound.
+constexpr std::size_t kScanWindow = std::size_t{1} << 20;
 
 void ReadExactly(InputFile& input, std::int64_t offset, void* buffer,
                  std::size_t count) {
