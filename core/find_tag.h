@@ -1,6 +1,7 @@
 // The search for the tag "RIFF" in memory. The build picks one
-// implementation for the target: find_tag_sse2.cc on x86,
-// find_tag_portable.cc elsewhere.
+// implementation for the target: find_tag_avx2.cc on x86 (AVX2 where the
+// processor has it, SSE2 otherwise), find_tag_portable.cc elsewhere. The
+// SSE2-only find_tag_sse2.cc is built for the tests and benchmarks.
 #pragma once
 
 #include <cstddef>
