@@ -1,4 +1,5 @@
 #include "core/extract_from_file.h"
+#include "core/extract_with_window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,8 +20,10 @@ namespace {
 constexpr std::uint8_t kTag[4] = {'R', 'I', 'F', 'F'};
 constexpr std::size_t kCopyBlock = 61440;
 // The scan reads the input through a window of this size; the tag search
-// runs over it in memory instead of one read per step.
-constexpr std::size_t kScanWindow = 1 << 20;
+// runs over it in memory instead of one read per step. Reads this large
+// cost the system little per byte (smaller ones measured slower, larger
+// ones no faster), and the window stays far below the memory bound.
+constexpr std::size_t kScanWindow = std::size_t{1} << 20;
 
 void ReadExactly(InputFile& input, std::int64_t offset, void* buffer,
                  std::size_t count) {
@@ -36,8 +39,12 @@ void WriteExactly(OutputFile& output, const void* data, std::size_t count) {
 // The part of the input that the tag search looks at, read in windows.
 class ScanWindow {
  public:
-  ScanWindow(InputFile& input, std::int64_t size)
-      : input_(input), size_(size), buffer_(AllocateBuffer()) {}
+  // `capacity` is at least 4, the bytes of one tag.
+  ScanWindow(InputFile& input, std::int64_t size, std::size_t capacity)
+      : input_(input),
+        size_(size),
+        capacity_(capacity),
+        buffer_(AllocateBuffer(capacity)) {}
 
   // First offset q in [from, to) at which a tag starts, or `to`. Every q
   // looked at must have its four bytes inside the input.
@@ -56,13 +63,13 @@ class ScanWindow {
 
   bool TagAt(std::int64_t offset) {
     Load(offset, offset + 1);
-    return std::memcmp(buffer_.get() + (offset - start_), kTag, 4) == 0;
+    return IsTag(buffer_.get() + (offset - start_));
   }
 
  private:
-  static std::unique_ptr<std::uint8_t[]> AllocateBuffer() {
+  static std::unique_ptr<std::uint8_t[]> AllocateBuffer(std::size_t capacity) {
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow)
-                                               std::uint8_t[kScanWindow]);
+                                               std::uint8_t[capacity]);
     if (!buffer) Raise<EOutOfMemory>();
     return buffer;
   }
@@ -73,7 +80,7 @@ class ScanWindow {
   void Load(std::int64_t from, std::int64_t to) {
     if (from >= start_ && from + 4 <= start_ + length_) return;
     const std::int64_t wanted =
-        std::min<std::int64_t>({static_cast<std::int64_t>(kScanWindow),
+        std::min<std::int64_t>({static_cast<std::int64_t>(capacity_),
                                 size_ - from, to - from + 3});
     const auto count = static_cast<std::size_t>(wanted);
     // The input was measured once; a file that shrinks under the scan is a
@@ -88,6 +95,7 @@ class ScanWindow {
 
   InputFile& input_;
   std::int64_t size_;
+  std::size_t capacity_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::int64_t start_ = 0;
   std::int64_t length_ = 0;
@@ -96,11 +104,12 @@ class ScanWindow {
 class Extraction {
  public:
   Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files,
-             InputFile& input)
+             InputFile& input, std::size_t window_size)
       : base_(RemoveExtension(path)),
         sink_(sink),
         files_(files),
-        input_(input) {}
+        input_(input),
+        window_size_(window_size) {}
 
   // The scan loop over one input: each step increments StepCounter, gives a
   // progress report when the counter passes size div 30, and examines the
@@ -112,7 +121,7 @@ class Extraction {
     if (size < 0) Raise<EReadError>();
     const std::int64_t limit = size - 4;
     const std::int64_t report_after = size / 30;
-    ScanWindow window(input_, size);
+    ScanWindow window(input_, size, window_size_);
     std::int64_t position = 0;
     while (position < limit) {
       // The step that gives the next report is the k-th from here.
@@ -209,6 +218,7 @@ class Extraction {
   ExtractionSink& sink_;
   FileSystem& files_;
   InputFile& input_;
+  const std::size_t window_size_;
   WaveHeader header_;
   std::int32_t chunk_count_ = 0;
   std::int32_t last_number_ = 0;
@@ -216,8 +226,9 @@ class Extraction {
 
 }  // namespace
 
-std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink,
-                             FileSystem& files) {
+std::int32_t ExtractFromFileWithWindow(const std::string& path,
+                                       ExtractionSink& sink, FileSystem& files,
+                                       std::size_t window_size) {
   if (!files.FileExists(path)) {
     sink.WriteLine("FAILED: File " + path + " does not exist!");
     return 0;
@@ -231,7 +242,7 @@ std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink,
   sink.ScanStarted();
   std::int32_t chunk_count = 0;
   try {
-    Extraction extraction(path, sink, files, *input);
+    Extraction extraction(path, sink, files, *input, std::max<std::size_t>(window_size, 4));
     extraction.Scan();
     chunk_count = extraction.chunk_count();
   } catch (...) {
@@ -251,6 +262,11 @@ std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink,
     sink.WriteLine("FAILED: Wav data was not found in the input file.");
   }
   return chunk_count;
+}
+
+std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink,
+                             FileSystem& files) {
+  return ExtractFromFileWithWindow(path, sink, files, kScanWindow);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink) {

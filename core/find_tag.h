@@ -1,3 +1,7 @@
+// The search for the tag "RIFF" in memory. The build picks one
+// implementation for the target: find_tag_avx2.cc on x86 (AVX2 where the
+// processor has it, SSE2 otherwise), find_tag_portable.cc elsewhere. The
+// SSE2-only find_tag_sse2.cc is built for the tests and benchmarks.
 #pragma once
 
 #include <cstddef>
@@ -9,5 +13,10 @@ namespace tobrisk {
 // "RIFF", or `count` when there is none. data[count - 1 + 3] must be
 // readable: the caller provides three bytes beyond the last start.
 std::size_t FindTag(const std::uint8_t* data, std::size_t count);
+
+// Whether the four bytes at `at` are the tag.
+inline bool IsTag(const std::uint8_t* at) {
+  return at[0] == 'R' && at[1] == 'I' && at[2] == 'F' && at[3] == 'F';
+}
 
 }  // namespace tobrisk

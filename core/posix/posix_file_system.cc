@@ -123,6 +123,9 @@ class PosixFileSystem final : public FileSystem {
       close(fd);
       return nullptr;
     }
+    // The scan reads front to back: ask for early, large read-ahead. Only
+    // advice, so a refusal changes nothing.
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::make_unique<PosixInputFile>(fd);
   }
 
