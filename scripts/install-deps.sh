@@ -4,10 +4,11 @@
 set -euo pipefail
 
 # What building the Linux programs needs ("build"; Qt 6 Widgets for
-# tobrisk-gui), what building the 32-bit Windows programs and running them
+# tobrisk-gui, and its platform plugins, offscreen among them, for its
+# tests), what building the 32-bit Windows programs and running them
 # under Wine needs ("win32"), and everything that all the tests need
 # ("all", the default).
-build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev)
+build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev qt6-qpa-plugins)
 # clang with its sanitizer and fuzzer runtimes, for the sanitized build and
 # the fuzzer; the install test checks the desktop entry and reads the man
 # page.
