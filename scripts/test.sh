@@ -38,3 +38,7 @@ TOBRISK_PROGRAM="$PWD/build/win32/console/Tobrisk.exe" TOBRISK_LAUNCHER=wine \
 
 echo "== Windowed program under Wine, on a virtual display"
 scripts/test-gui-win32.sh
+
+# Every section above stops the script when it fails; reaching this line
+# means all of them passed.
+echo "sections: 6 passed, 0 failed"
