@@ -5,20 +5,26 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-echo "== Linux build and tests"
+sections=0
+section() {
+  echo "== $1"
+  sections=$((sections + 1))
+}
+
+section "Linux build and tests"
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
 
-echo "== Sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and tests"
+section "Sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and tests"
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
 
-echo "== Fuzzing ExtractFromFile"
+section "Fuzzing ExtractFromFile"
 scripts/fuzz.sh
 
-echo "== 32-bit Windows build and tests, under Wine"
+section "32-bit Windows build and tests, under Wine"
 # A Wine prefix of the build's own (created on first use, about ten
 # seconds), unless the caller names one.
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
@@ -32,13 +38,13 @@ wineserver -p10 </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --preset win32
 
-echo "== End-to-end tests against Tobrisk.exe under Wine"
+section "End-to-end tests against Tobrisk.exe under Wine"
 TOBRISK_PROGRAM="$PWD/build/win32/console/Tobrisk.exe" TOBRISK_LAUNCHER=wine \
   TOBRISK_TARGET=win32 ctest --preset linux -L e2e
 
-echo "== Windowed program under Wine, on a virtual display"
+section "Windowed program under Wine, on a virtual display"
 scripts/test-gui-win32.sh
 
 # Every section above stops the script when it fails; reaching this line
 # means all of them passed.
-echo "sections: 6 passed, 0 failed"
+echo "sections: $sections passed, 0 failed"
