@@ -167,11 +167,7 @@ class Extraction {
     std::uint8_t size_field[4];
     ReadExactly(input_, tag + 4, size_field, sizeof size_field);
     WriteExactly(*output, size_field, sizeof size_field);
-    const std::uint32_t chunk_size =
-        static_cast<std::uint32_t>(size_field[0]) |
-        static_cast<std::uint32_t>(size_field[1]) << 8 |
-        static_cast<std::uint32_t>(size_field[2]) << 16 |
-        static_cast<std::uint32_t>(size_field[3]) << 24;
+    const std::uint32_t chunk_size = LittleEndian32(size_field);
     Copy(tag + 8, chunk_size, *output);
 
     sink_.WriteLine("Signature found.");

@@ -8,6 +8,12 @@
 
 namespace tobrisk {
 
+// The unsigned 32-bit little-endian number in the four bytes at `at`.
+inline std::uint32_t LittleEndian32(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
 struct WaveHeader {
   static constexpr std::size_t kSize = 40;
   std::array<std::uint8_t, kSize> bytes{};
@@ -26,12 +32,7 @@ struct WaveHeader {
   std::uint16_t U16(std::size_t at) const {
     return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
   }
-  std::uint32_t U32(std::size_t at) const {
-    return static_cast<std::uint32_t>(bytes[at]) |
-           static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-  }
+  std::uint32_t U32(std::size_t at) const { return LittleEndian32(&bytes[at]); }
 };
 
 }  // namespace tobrisk

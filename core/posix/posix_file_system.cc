@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/file_system.h"
+#include "core/posix/write_all.h"
 
 namespace tobrisk {
 namespace {
@@ -68,18 +69,7 @@ class PosixOutputFile final : public OutputFile {
   ~PosixOutputFile() override { close(fd_); }
 
   bool Write(const void* data, std::size_t count) override {
-    const auto* bytes = static_cast<const char*>(data);
-    while (count > 0) {
-      const ssize_t put = write(fd_, bytes, count);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (put == 0) return false;
-      bytes += put;
-      count -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return WriteAll(fd_, static_cast<const char*>(data), count) == 0;
   }
 
  private:

@@ -1,4 +1,4 @@
-#include "console/posix/write_all.h"
+#include "core/posix/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>
