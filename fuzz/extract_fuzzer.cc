@@ -24,7 +24,7 @@
 #include "core/errors.h"
 #include "core/extract_from_file.h"
 #include "core/step_counter.h"
-#include "fuzz/extraction_model.h"
+#include "tests/support/extraction_model.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_sink.h"
 
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return before.count(file) != 0 && fs::is_directory(folder / file);
   };
   const std::int64_t carried = data[1] < 128 ? data[1] : (data[1] - 128) * 32;
-  const tobrisk::fuzz::ModelOutcome model =
-      tobrisk::fuzz::ModelExtraction(path, content, carried, taken, is_folder);
+  const tobrisk::testing::ModelOutcome model =
+      tobrisk::testing::ModelExtraction(path, content, carried, taken, is_folder);
 
   tobrisk::StepCounter = carried;
   tobrisk::testing::RecordingSink sink;

@@ -1,21 +1,22 @@
-// The fast scan against the literal one-step-at-a-time extraction, on many
-// generated inputs and with read windows small enough that tags, chunks
-// and progress reports fall on window ends all the time: every sink call,
-// every failure, every byte left on disk and the step counter must be the
-// same.
+// The fast scan against the literal one-step-at-a-time model of the
+// extraction rules, on many generated inputs and with read windows small
+// enough that tags, chunks and progress reports fall on window ends all the
+// time: every sink call, every result and failure, every byte left on disk
+// and the step counter must be as the model says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/extract_with_window.h"
+#include "core/file_system.h"
 #include "core/step_counter.h"
-#include "tests/core/reference_extractor.h"
+#include "tests/support/extraction_model.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
@@ -23,20 +24,28 @@
 namespace tobrisk {
 namespace {
 
+namespace fs = std::filesystem;
 using ::tobrisk::testing::Le32;
 using ::tobrisk::testing::MakeChunk;
 using ::tobrisk::testing::MakeWave;
+using ::tobrisk::testing::ModelExtraction;
+using ::tobrisk::testing::ModelOutcome;
 using ::tobrisk::testing::ReadFile;
 using ::tobrisk::testing::RecordingSink;
 using ::tobrisk::testing::TempDir;
 using ::tobrisk::testing::WriteFile;
+
+// What a folder holds, by names relative to it ("sub/name"): the bytes of
+// each file, and this mark for a folder.
+using Entries = std::map<std::string, std::string>;
+const std::string kFolder = "<folder>";
 
 // What one run over a list of inputs gives.
 struct Outcome {
   std::vector<std::vector<std::string>> calls;  // per input
   std::vector<std::string> ends;                // result or failure, per input
   std::int64_t step_counter = 0;
-  std::map<std::string, std::string> files;     // everything in the folder
+  Entries files;                                // everything in the folder
 
   bool operator==(const Outcome&) const = default;
 };
@@ -60,20 +69,45 @@ struct Case {
   std::string what;
 };
 
+// Where the inputs lie and what else stands in the folder before the run.
+struct Setting {
+  std::vector<std::string> input_names;  // in<i>.jpg for the inputs beyond these
+  Entries entries;                       // files and folders besides the inputs
+};
+
+// A failure as far as the rules fix it: the kind and the message, the
+// create error's without the system's text that ends it.
+std::string FailureEnd(const std::string& kind, const std::string& message) {
+  if (kind != "EFCreateError") return kind + ": " + message;
+  const std::size_t text = message.find("\". ");
+  return kind + ": " + message.substr(0, text == std::string::npos ? text : text + 3);
+}
+
 class ScanEquivalence {
  public:
-  // Runs the reference and then the fast scan with each window size over
-  // the same inputs in the same folder, and compares the outcomes.
-  void Check(const Case& c, const std::vector<std::size_t>& windows) {
+  // Works out the outcome with the model, then runs the fast scan with each
+  // window size over the same inputs in the same folder, and compares.
+  void Check(const Case& c, const std::vector<std::size_t>& windows,
+             const Setting& setting = {}) {
     TempDir dir;
+    Entries before = setting.entries;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < c.inputs.size(); ++i) {
-      paths.push_back(dir / ("in" + std::to_string(i) + ".jpg"));
-      WriteFile(paths.back(), c.inputs[i]);
+      const std::string name = i < setting.input_names.size()
+                                   ? setting.input_names[i]
+                                   : "in" + std::to_string(i) + ".jpg";
+      before[name] = c.inputs[i];
+      paths.push_back(dir / name);
     }
-    const Outcome expected = Run(dir, paths, c.first_count, 0);
+    for (const auto& [name, bytes] : Entries(before)) {
+      for (fs::path folder = fs::path(name).parent_path(); !folder.empty();
+           folder = folder.parent_path()) {
+        before[folder.generic_string()] = kFolder;
+      }
+    }
+    const Outcome expected = Model(dir, paths, before, c.first_count);
     for (const std::size_t window : windows) {
-      ClearOutputs(dir, paths);
+      Lay(dir, before);
       const Outcome actual = Run(dir, paths, c.first_count, window);
       ASSERT_TRUE(actual == expected)
           << c.what << ", window " << window << "\nexpected:\n"
@@ -82,39 +116,81 @@ class ScanEquivalence {
   }
 
  private:
-  // Window 0 stands for the reference.
+  static std::string Relative(const TempDir& dir, const std::string& path) {
+    return fs::path(path).lexically_relative(dir.path()).generic_string();
+  }
+
+  // The model over the inputs in turn, the folder's entries carried from
+  // one to the next.
+  static Outcome Model(const TempDir& dir, const std::vector<std::string>& paths,
+                       Entries entries, std::int64_t first_count) {
+    Outcome outcome;
+    outcome.step_counter = first_count;
+    const auto holds = [&](const std::string& name, bool folder) {
+      const auto found = entries.find(Relative(dir, name));
+      return found != entries.end() && (found->second == kFolder) == folder;
+    };
+    const auto taken = [&](const std::string& name) { return holds(name, false); };
+    const auto is_folder = [&](const std::string& name) { return holds(name, true); };
+    for (const std::string& path : paths) {
+      std::optional<std::string> content;
+      if (taken(path)) content = entries[Relative(dir, path)];
+      const ModelOutcome model =
+          ModelExtraction(path, content, outcome.step_counter, taken, is_folder);
+      outcome.calls.push_back(model.calls);
+      if (model.failure.empty()) {
+        outcome.ends.push_back("result " + std::to_string(model.result));
+      } else if (model.failure == "EFCreateError") {
+        outcome.ends.push_back(FailureEnd(
+            model.failure,
+            "Cannot create file \"" + PlatformFileSystem().FullPath(model.create_failed) + "\". "));
+      } else {
+        outcome.ends.push_back(FailureEnd(model.failure, model.message));
+      }
+      outcome.step_counter = model.step_counter;
+      for (const auto& [name, bytes] : model.outputs) entries[Relative(dir, name)] = bytes;
+    }
+    outcome.files = entries;
+    return outcome;
+  }
+
   static Outcome Run(const TempDir& dir, const std::vector<std::string>& paths,
                      std::int64_t first_count, std::size_t window) {
     Outcome outcome;
-    std::int64_t reference_count = first_count;
     StepCounter = first_count;
     for (const std::string& path : paths) {
       RecordingSink sink;
       try {
         const std::int32_t result =
-            window == 0 ? testing::ReferenceExtractFromFile(path, sink, PlatformFileSystem(),
-                                                            reference_count)
-                        : ExtractFromFileWithWindow(path, sink, PlatformFileSystem(), window);
+            ExtractFromFileWithWindow(path, sink, PlatformFileSystem(), window);
         outcome.ends.push_back("result " + std::to_string(result));
       } catch (const Exception& failure) {
-        outcome.ends.push_back(std::string(failure.KindName()) + ": " + failure.Message());
+        outcome.ends.push_back(FailureEnd(failure.KindName(), failure.Message()));
       }
       outcome.calls.push_back(sink.calls);
     }
-    outcome.step_counter = window == 0 ? reference_count : StepCounter;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      outcome.files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    outcome.step_counter = StepCounter;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      outcome.files[Relative(dir, entry.path().string())] =
+          entry.is_directory() ? kFolder : ReadFile(entry.path().string());
     }
     return outcome;
   }
 
-  static void ClearOutputs(const TempDir& dir, const std::vector<std::string>& paths) {
-    const std::set<std::string> inputs(paths.begin(), paths.end());
-    std::vector<std::filesystem::path> outputs;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      if (!inputs.contains(entry.path().string())) outputs.push_back(entry.path());
+  // Makes the folder hold exactly these entries.
+  static void Lay(const TempDir& dir, const Entries& entries) {
+    std::vector<fs::path> present;
+    for (const auto& entry : fs::directory_iterator(dir.path())) present.push_back(entry.path());
+    for (const fs::path& entry : present) fs::remove_all(entry);
+    for (const auto& [name, bytes] : entries) {
+      const fs::path path = dir.path() / name;
+      fs::create_directories(path.parent_path());
+      if (bytes == kFolder) {
+        fs::create_directory(path);
+      } else {
+        WriteFile(path.string(), bytes);
+      }
     }
-    for (const auto& output : outputs) std::filesystem::remove(output);
   }
 };
 
@@ -251,6 +327,36 @@ TEST(ScanEquivalence, GeneratedInputsInARow) {
     const std::size_t inputs = 2 + generate.Below(3);
     for (std::size_t i = 0; i < inputs; ++i) c.inputs.push_back(generate.Mixed());
     check.Check(c, kWindows);
+  }
+}
+
+TEST(ScanEquivalence, NamesTakenFoldersAndPathsWithDots) {
+  // Output names taken by files and by folders, inputs without an extension
+  // and in folders with dots in their names, the same input twice in a run.
+  ScanEquivalence check;
+  const std::string wave = MakeWave(8000, 2, 16, 20);
+  const std::string three = wave + "x" + MakeWave(44100, 1, 8, 3) + "yy" + wave;
+  const std::string one = testing::Filler(50) + wave;
+  struct Row {
+    std::string what;
+    std::vector<std::string> inputs;
+    Setting setting;
+  };
+  const std::vector<Row> rows = {
+      {"files under the first names", {three, one},
+       {{}, {{"in0_1.wav", "older"}, {"in0_3.wav", "older 3"}, {"in1_2.wav", "older"}}}},
+      {"a folder under a later name", {three, one},
+       {{}, {{"in0_1.wav", "older"}, {"in0_3.wav", kFolder}}}},
+      {"a folder under the first name", {one, three}, {{}, {{"in0_1.wav", kFolder}}}},
+      {"a folder past a file", {three}, {{}, {{"in0_2.wav", "older"}, {"in0_4.wav", kFolder}}}},
+      {"no extension, dots in folders", {three, one, three},
+       {{"v1.2/memo", "a.b/c.d/photo.tar.jpg", "a.b/.hidden"}, {{"v1.2/memo_2.wav", "older"}}}},
+      {"the same input twice", {three, three}, {{"in.jpg", "in.jpg"}, {{"in_4.wav", "older"}}}},
+  };
+  for (const Row& row : rows) {
+    for (const std::int64_t count : {0, 25}) {
+      check.Check({row.inputs, count, row.what}, kWindows, row.setting);
+    }
   }
 }
 

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "tests/e2e/console_model.h"
@@ -85,20 +84,19 @@ class SmallFilesystem {
 TEST_F(ConsoleFailureE2eTest, ReadErrorEndsTheRunAfterTheEarlierInputs) {
   const std::string good = Filler(300) + MakeWave(8000, 1, 8, 100);
   const std::string body = Filler(61440 + 10, 'd');
+  const std::string cut = "ab" + MakeChunk(2 * 61440, body);
   WriteFile(dir_ / "good.jpg", good);
-  WriteFile(dir_ / "cut.jpg", "ab" + MakeChunk(2 * 61440, body));
+  WriteFile(dir_ / "cut.jpg", cut);
   WriteFile(dir_ / "later.jpg", MakeWave(8000, 1, 8, 10));
   Snapshot();
   const RunResult result = Run({"good.jpg", "cut.jpg", "later.jpg"});
-  // The first input's whole report, then at most progress texts of the
-  // failed one.
+  // The first input's whole report, then the failed one's progress texts up
+  // to the failure.
   std::int64_t counter = 0;
-  const std::string before =
-      BannerLine() + ModelConsoleRun(good, "good.jpg", {"good_1.wav"}, counter).out;
-  ASSERT_EQ(result.out.substr(0, before.size()), before);
-  EXPECT_TRUE(std::regex_match(result.out.substr(before.size()),
-                               std::regex("(Working \\[[0-9]*%\\]\r)*")))
-      << result.out.substr(before.size());
+  const ModelResult first = ModelConsoleRun(good, "good.jpg", {"good_1.wav"}, counter);
+  const ModelResult failed = ModelConsoleRun(cut, "cut.jpg", {"cut_1.wav"}, counter);
+  EXPECT_EQ(failed.failure, "EReadError");
+  EXPECT_EQ(result.out, BannerLine() + first.out + failed.out);
   Report report;
   ASSERT_TRUE(ParseReport(result.err, &report));
   EXPECT_EQ(report.kind, "EReadError");
@@ -107,6 +105,7 @@ TEST_F(ConsoleFailureE2eTest, ReadErrorEndsTheRunAfterTheEarlierInputs) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(ReadFile(dir_ / "good_1.wav"), good.substr(300));
   EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(2 * 61440, body.substr(0, 61440)));
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), failed.chunks.at(0));
   EXPECT_FALSE(Exists(dir_ / "later_1.wav"));
   ExpectNothingChanged();
 }

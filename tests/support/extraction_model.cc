@@ -1,0 +1,197 @@
+#include "tests/support/extraction_model.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tobrisk::testing {
+namespace {
+
+constexpr std::int64_t kCopyBlock = 61440;
+
+// The failure that ends a call, by kind name.
+struct Failure {
+  const char* kind;
+};
+
+// The input as a file stream: a position and reads from it.
+class Stream {
+ public:
+  explicit Stream(std::string_view bytes) : bytes_(bytes) {}
+
+  std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
+  std::int64_t position = 0;
+
+  // Delivers `count` bytes or fails with the read error; what was there
+  // before the shortfall is consumed.
+  std::string ReadExactly(std::int64_t count) {
+    std::string got = ReadUpTo(count);
+    if (static_cast<std::int64_t>(got.size()) != count) throw Failure{"EReadError"};
+    return got;
+  }
+
+  // Delivers what is there, at most `count` bytes; never fails.
+  std::string ReadUpTo(std::int64_t count) {
+    const std::int64_t available = std::max<std::int64_t>(0, size() - position);
+    const std::int64_t n = std::min(count, available);
+    std::string got(bytes_.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(n)));
+    position += n;
+    return got;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// The unsigned little-endian number in `width` bytes from `at`.
+std::uint32_t LittleEndian(const unsigned char* at, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | at[i];
+  return value;
+}
+
+// The nearest integer to position * 100 / size, a half rounding up; 0 is
+// the empty text.
+std::string PercentText(std::int64_t position, std::int64_t size) {
+  const std::int64_t p = (200 * position + size) / (2 * size);
+  return p == 0 ? std::string() : std::to_string(p);
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// Where the final component starts: after the last separator.
+std::size_t FinalComponentStart(const std::string& path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (IsSeparator(path[i])) start = i + 1;
+  }
+  return start;
+}
+
+// The path without the extension of its final component: its last "." and
+// all after it.
+std::string WithoutExtension(const std::string& path) {
+  const std::size_t start = FinalComponentStart(path);
+  for (std::size_t i = path.size(); i > start; --i) {
+    if (path[i - 1] == '.') return path.substr(0, i - 1);
+  }
+  return path;
+}
+
+std::string OutputName(const std::string& path, std::int32_t number) {
+  return WithoutExtension(path) + "_" + std::to_string(number) + ".wav";
+}
+
+// Records each sink call in RecordingSink's form and as the console renders
+// it.
+class Reports {
+ public:
+  explicit Reports(ModelOutcome& outcome) : outcome_(outcome) {}
+
+  void WriteLine(const std::string& text) {
+    outcome_.calls.push_back("WriteLine:" + text);
+    outcome_.console += text + "\r\n";
+  }
+  void FileStarted(const std::string& path) { outcome_.calls.push_back("FileStarted:" + path); }
+  void ScanStarted() { outcome_.calls.push_back("ScanStarted"); }
+  void ShowProgress(const std::string& text) {
+    outcome_.calls.push_back("ShowProgress:" + text);
+    outcome_.console += text + "\r";
+  }
+  void ScanEnded() { outcome_.calls.push_back("ScanEnded"); }
+  void ScanFinished() {
+    outcome_.calls.push_back("ScanFinished");
+    outcome_.console += "\rWorking [100%]\r\n";
+  }
+
+ private:
+  ModelOutcome& outcome_;
+};
+
+}  // namespace
+
+ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_view> content,
+                             std::int64_t step_counter,
+                             const std::function<bool(const std::string&)>& taken,
+                             const std::function<bool(const std::string&)>& is_folder) {
+  ModelOutcome outcome;
+  Reports sink(outcome);
+  if (!content) {
+    sink.WriteLine("FAILED: File " + path + " does not exist!");
+    outcome.step_counter = step_counter;
+    return outcome;
+  }
+  sink.FileStarted(path);
+  sink.ScanStarted();
+  Stream input(*content);
+  const std::int64_t size = input.size();
+  std::array<unsigned char, 40> header{};
+  std::int32_t last_number = 0;
+  std::int32_t chunk_count = 0;
+  try {
+    while (input.position < size - 4) {
+      ++step_counter;
+      if (step_counter > size / 30) {
+        sink.ShowProgress("Working [" + PercentText(input.position, size) + "%]");
+        step_counter = 0;
+      }
+      const std::string tag = input.ReadExactly(4);
+      if (tag != "RIFF") {
+        input.position -= 3;
+        continue;
+      }
+      const std::int64_t after_tag = input.position;
+      // Peek: only the bytes that are there replace the header's.
+      const std::string peek = input.ReadUpTo(40);
+      std::copy(peek.begin(), peek.end(), header.begin());
+      input.position = after_tag;
+
+      std::int32_t number = last_number + 1;
+      while (taken(OutputName(path, number))) ++number;
+      last_number = number;
+      const std::string name = OutputName(path, number);
+      if (is_folder(name)) {
+        outcome.create_failed = name;
+        throw Failure{"EFCreateError"};
+      }
+      std::string& output = outcome.outputs[name];
+      output += tag;
+      const std::string size_field = input.ReadExactly(4);
+      output += size_field;
+      std::int64_t left =
+          LittleEndian(reinterpret_cast<const unsigned char*>(size_field.data()), 4);
+      if (left > 0) {
+        const std::int64_t block = std::min(left, kCopyBlock);
+        while (left > 0) {
+          const std::int64_t n = std::min(left, block);
+          output += input.ReadExactly(n);
+          left -= n;
+        }
+      }
+      sink.WriteLine("Signature found.");
+      sink.WriteLine("SampleRate:" + std::to_string(LittleEndian(&header[20], 4)) +
+                     "Hz , Channels:" + std::to_string(LittleEndian(&header[18], 2)) +
+                     " , BitsPerSample:" + std::to_string(LittleEndian(&header[30], 2)));
+      sink.WriteLine("Extracted: " + name);
+      ++chunk_count;
+    }
+  } catch (const Failure& failure) {
+    sink.ScanEnded();
+    outcome.failure = failure.kind;
+    if (outcome.failure == "EReadError") outcome.message = "Stream read error";
+    outcome.step_counter = step_counter;
+    return outcome;
+  }
+  sink.ScanEnded();
+  sink.ScanFinished();
+  if (chunk_count > 0) {
+    sink.WriteLine("SUCCESS: Wav files extracted: " + std::to_string(chunk_count) + " from " +
+                   path.substr(FinalComponentStart(path)));
+  } else {
+    sink.WriteLine("FAILED: Wav data was not found in the input file.");
+  }
+  outcome.result = chunk_count;
+  outcome.step_counter = step_counter;
+  return outcome;
+}
+
+}  // namespace tobrisk::testing
