@@ -4,8 +4,11 @@
 // input.
 //
 // An input is laid out as
-//   byte 0   which output names exist before the call: bits 0 to 2 are
-//            files in_1.wav to in_3.wav, bit 3 makes in_4.wav a folder
+//   byte 0   bits 0 to 3: which output names exist before the call: bits 0
+//            to 2 are files in_1.wav to in_3.wav, bit 3 makes in_4.wav a
+//            folder; bits 4 to 7: the scan window, 0 for the program's own
+//            (through ExtractFromFile), otherwise one of kSmallWindows, so
+//            that tags, partial tags and chunks meet window ends
 //   byte 1   StepCounter before the call (the carry from an earlier input):
 //            0 to 127 as they are, 128 to 255 in steps of 32 up to 4064, so
 //            that inputs of every length the fuzzer makes see counts below
@@ -23,6 +26,8 @@
 
 #include "core/errors.h"
 #include "core/extract_from_file.h"
+#include "core/extract_with_window.h"
+#include "core/file_system.h"
 #include "core/step_counter.h"
 #include "tests/support/extraction_model.h"
 #include "tests/support/files.h"
@@ -70,13 +75,19 @@ std::string Joined(const std::vector<std::string>& calls) {
 
 std::string OutputName(int number) { return "in_" + std::to_string(number) + ".wav"; }
 
+// Window sizes in bytes for the values 1 to 15 of byte 0's upper half: the
+// smallest there is (one tag), sizes around powers of two, and odd ones.
+constexpr std::size_t kSmallWindows[15] = {4,  5,  6,  7,  8,  9,  12, 16,
+                                           17, 24, 31, 32, 33, 48, 64};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const Folder scratch;
   const fs::path& folder = scratch.path();
-  const unsigned existing = data[0];
+  const unsigned existing = data[0] & 0x0Fu;
+  const unsigned window = data[0] >> 4;
   const std::string content(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::string path = (folder / "in.jpg").string();
 
@@ -105,7 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tobrisk::testing::RecordingSink sink;
   std::string failure;
   try {
-    tobrisk::ExtractFromFile(path, sink);
+    if (window == 0) {
+      tobrisk::ExtractFromFile(path, sink);
+    } else {
+      tobrisk::ExtractFromFileWithWindow(path, sink, tobrisk::PlatformFileSystem(),
+                                         kSmallWindows[window - 1]);
+    }
   } catch (const tobrisk::Exception& e) {
     failure = e.KindName();
     if (failure == "EFCreateError") {

@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed inputs into the folder given as its argument:
 // the shapes of input that matter, each behind the two control bytes that
-// extract_fuzzer.cc reads first.
+// extract_fuzzer.cc reads first (byte 0: the output names that exist and
+// the scan window; byte 1: StepCounter before the call).
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
       {"wave", std::string("\0\0", 2) + wave},
       {"picture_and_wave", std::string("\0\x05", 2) + jpeg + wave},
       {"two_waves_names_taken", std::string("\x05\0", 2) + wave + Filler(40) + wave},
-      {"name_is_a_folder", std::string("\x07\0", 2) + wave + wave + wave},
+      // in_3.wav a file and in_4.wav a folder: the first two chunks go to
+      // 1 and 2, the third to 4, which cannot be created.
+      {"name_is_a_folder", std::string("\x0C\0", 2) + wave + wave + wave},
       {"tag_at_size_minus_5", std::string("\0\0", 2) + Filler(30) + "RIFFx"},
       {"chunk_size_zero", std::string("\0\0", 2) + MakeChunk(0, "") + wave},
       {"chunk_past_the_end", std::string("\0\0", 2) + MakeChunk(1000, Filler(100))},
@@ -31,6 +34,15 @@ int main(int argc, char** argv) {
       {"other_cases", std::string("\0\xFF", 2) + "riffRiffRIFf" + wave},
       {"longer_than_a_block", std::string("\0\0", 2) + MakeWave(44100, 2, 16, 61440)},
       {"cut_after_a_block", std::string("\0\0", 2) + MakeChunk(70000, Filler(65000, 'd'))},
+      // Small scan windows (4, 7, 16 and 64 bytes), so that tags, partial
+      // tags and chunks meet window ends.
+      {"window_4_tag_at_size_minus_5", std::string("\x10\0", 2) + Filler(30) + "RIFFx"},
+      {"window_7_partial_tags",
+       std::string("\x40\0", 2) + "RIFRIRIFF" + wave + "RIRIF" + wave},
+      {"window_16_picture_and_waves",
+       std::string("\x80\x05", 2) + jpeg + wave + Filler(3) + wave},
+      {"window_64_chunk_past_the_end",
+       std::string("\xF0\0", 2) + Filler(61) + MakeChunk(1000, Filler(100))},
   };
   for (const auto& [name, bytes] : seeds) {
     WriteFile(std::string(argv[1]) + "/" + name, bytes);

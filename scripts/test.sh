@@ -8,18 +8,114 @@ scripts/install-deps.sh
 sections=0
 section() {
   echo "== $1"
+  current_section=$1
   sections=$((sections + 1))
+}
+
+# Whether every test can run on this machine: as root, where a small tmpfs
+# can be mounted and a program can be started as the user nobody (the
+# full-disk and refused-access tests need these). Sets why_not otherwise.
+why_not=""
+every_test_can_run() {
+  if [[ $(id -u) -ne 0 ]]; then
+    why_not="not root"
+    return 1
+  fi
+  local mount_point
+  mount_point=$(mktemp -d)
+  if mount -t tmpfs -o size=64k tmpfs "$mount_point" 2>/dev/null; then
+    umount "$mount_point"
+  else
+    why_not="cannot mount a tmpfs"
+  fi
+  rmdir "$mount_point"
+  if [[ -z $why_not ]] &&
+    ! setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+    why_not="cannot run as nobody"
+  fi
+  [[ -z $why_not ]]
+}
+if every_test_can_run; then
+  skips_fail=1
+else
+  skips_fail=0
+  echo "Not every test can run here ($why_not): skipped tests are listed, not failed."
+fi
+
+# Skips that are no fault even where every test can run, by test name,
+# each with its reason. There are none today.
+declare -A allowed_skips=()
+
+# The tests that skipped, one entry per run_ctest: the section, then the
+# names.
+skip_report=()
+print_skips() {
+  ((${#skip_report[@]} > 0)) || return 0
+  echo "== Skipped tests, by section"
+  printf '%s\n' "${skip_report[@]}"
+}
+trap print_skips EXIT
+
+# run_ctest [--strict] [--wine] CTEST_ARGUMENT...
+# Runs ctest for the current section and notes the tests that skipped. Where
+# every GoogleTest test is a ctest test of its own, ctest marks a skip as not
+# run (gtest_discover_tests sets the pattern for it); with --wine, where a
+# ctest test is a whole program run under Wine, the programs' own XML
+# reports name the tests that skipped. With --strict, a skip fails the
+# section where every test can run, unless allowed_skips names the test.
+run_ctest() {
+  local strict=0 wine=0
+  while (($# > 0)); do
+    case $1 in
+      --strict) strict=1 ;;
+      --wine) wine=1 ;;
+      *) break ;;
+    esac
+    shift
+  done
+  local results status=0
+  results=$(mktemp -d)
+  mkdir "$results/gtest"
+  if ((wine)); then
+    GTEST_OUTPUT="xml:$(winepath -w "$results/gtest")\\" \
+      ctest "$@" --output-junit "$results/ctest.xml" || status=$?
+  else
+    ctest "$@" --output-junit "$results/ctest.xml" || status=$?
+  fi
+  local skipped=() unexpected=() name entry
+  mapfile -t skipped < <(
+    sed -n 's/.*<testcase name="\([^"]*\)".*status="notrun".*/\1/p' \
+      "$results/ctest.xml" 2>/dev/null || true
+    find "$results/gtest" -name '*.xml' -exec sed -n \
+      's/.*<testcase name="\([^"]*\)".*result="skipped".*classname="\([^"]*\)".*/\2.\1/p' {} +
+  )
+  rm -rf "$results"
+  entry="$current_section: ${#skipped[@]} skipped"
+  for name in "${skipped[@]}"; do
+    if [[ -n ${allowed_skips[$name]+set} ]]; then
+      entry+=$'\n'"  $name (allowed: ${allowed_skips[$name]})"
+    else
+      entry+=$'\n'"  $name"
+      if ((strict && skips_fail)); then unexpected+=("$name"); fi
+    fi
+  done
+  skip_report+=("$entry")
+  if ((${#unexpected[@]} > 0)); then
+    echo "Skipped although every test can run here: ${unexpected[*]}" >&2
+    ((status != 0)) || status=1
+  fi
+  return "$status"
 }
 
 section "Linux build and tests"
 cmake --preset linux
 cmake --build --preset linux
-ctest --preset linux
+run_ctest --strict --preset linux
 
 section "Sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and tests"
 cmake --preset asan
 cmake --build --preset asan
-ctest --preset asan
+run_ctest --strict --preset asan
 
 section "Fuzzing ExtractFromFile"
 scripts/fuzz.sh
@@ -36,15 +132,17 @@ cmake --build --preset win32
 # output away from the pipes of the test runs.
 wineserver -p10 </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
-ctest --preset win32
+run_ctest --wine --preset win32
 
 section "End-to-end tests against Tobrisk.exe under Wine"
 TOBRISK_PROGRAM="$PWD/build/win32/console/Tobrisk.exe" TOBRISK_LAUNCHER=wine \
-  TOBRISK_TARGET=win32 ctest --preset linux -L e2e
+  TOBRISK_TARGET=win32 run_ctest --preset linux -L e2e
 
 section "Windowed program under Wine, on a virtual display"
 scripts/test-gui-win32.sh
 
-# Every section above stops the script when it fails; reaching this line
-# means all of them passed.
+# Every section above stops the script when it fails (the skips found so
+# far are listed then as well); reaching this line means all of them passed.
+trap - EXIT
+print_skips
 echo "sections: $sections passed, 0 failed"

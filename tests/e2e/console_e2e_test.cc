@@ -34,6 +34,8 @@ TEST_F(ConsoleE2eTest, WithoutArgumentsExplainsItsUseAndTouchesNothing) {
   EXPECT_EQ(result.out, BannerLine() + UsageLines());
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
+  // The usage text stays on the screen for 2.5 s before the program ends.
+  EXPECT_GE(result.elapsed_ms, 2500);
   EXPECT_EQ(FolderContents(dir_.path()).size(), 1u);
 }
 
@@ -84,6 +86,7 @@ TEST_F(ConsoleE2eTest, NonBlockingPipeThatFillsUpStillGetsEveryByte) {
   const ModelResult model = ModelConsoleRun(content, "many.jpg", names, counter);
   ASSERT_GT(model.out.size(), 200000u);  // well over what a pipe holds
   const RunResult result = Run({"many.jpg"}, StdoutKind::kNonBlockingPipe);
+  EXPECT_TRUE(result.pipe_filled) << "the pipe never filled up";
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(result.out == BannerLine() + model.out) << result.out.size() << " bytes";
@@ -107,6 +110,8 @@ TEST_F(ConsoleE2eTest, SeveralInputsInOrderWithMissingOnesAndTheCounterCarried) 
   EXPECT_EQ(result.out, expected);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
+  // 800 ms after each of the three inputs that were scanned to their end.
+  EXPECT_GE(result.elapsed_ms, 3 * 800);
   EXPECT_EQ(ReadFile(dir_ / "a_2.wav"), ReadFile(dir_ / "a_1.wav"));
   EXPECT_EQ(ReadFile(dir_ / "b_1.wav"), second.substr(61));
 }

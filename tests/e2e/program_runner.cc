@@ -4,11 +4,13 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -87,6 +89,30 @@ User ChildUser(const RunOptions& options) {
   _exit(127);
 }
 
+// Whether `child` has ended; it stays a zombie for the caller's waitpid.
+bool Ended(pid_t child) {
+  siginfo_t info = {};
+  return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == child;
+}
+
+// Waits until the pipe holds `capacity` bytes, so that it has no room
+// left, while `child` still runs, and then keeps it full a while longer,
+// so that the child's next write finds it so. False when the child ended
+// first or the pipe did not fill within 20 seconds.
+bool WaitUntilFull(int read_fd, int capacity, pid_t child) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    int queued = 0;
+    if (ioctl(read_fd, FIONREAD, &queued) != 0) return false;
+    if (queued >= capacity) break;
+    if (Ended(child) || std::chrono::steady_clock::now() > deadline) return false;
+    usleep(1000);
+  }
+  usleep(100 * 1000);
+  return !Ended(child);
+}
+
 }  // namespace
 
 std::string TargetName() { return Environment("TOBRISK_TARGET", "linux"); }
@@ -102,6 +128,7 @@ RunResult RunProgram(const RunOptions& options) {
   const int rss_fd = open(rss_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int out_fd = -1;
   int read_fd = -1;
+  int pipe_capacity = 0;
   if (options.stdout_kind == StdoutKind::kFile) {
     out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   } else if (options.stdout_kind == StdoutKind::kFullDevice) {
@@ -117,8 +144,13 @@ RunResult RunProgram(const RunOptions& options) {
     }
     if (options.stdout_kind == StdoutKind::kNonBlockingPipe) {
       fcntl(out_fd, F_SETFL, fcntl(out_fd, F_GETFL) | O_NONBLOCK);
+      // The smallest pipe there is (one page): it fills with the first
+      // buffer the program hands on.
+      pipe_capacity = fcntl(out_fd, F_SETPIPE_SZ, 4096);
+      if (pipe_capacity <= 0) throw std::runtime_error("F_SETPIPE_SZ");
     }
   }
+  const auto started = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) StartChild(options, user, out_fd, err_fd, rss_fd, words);
@@ -128,7 +160,9 @@ RunResult RunProgram(const RunOptions& options) {
 
   RunResult result;
   if (read_fd >= 0) {
-    if (options.stdout_kind == StdoutKind::kNonBlockingPipe) usleep(300 * 1000);
+    if (options.stdout_kind == StdoutKind::kNonBlockingPipe) {
+      result.pipe_filled = WaitUntilFull(read_fd, pipe_capacity, child);
+    }
     char buffer[65536];
     for (;;) {
       const ssize_t got = read(read_fd, buffer, sizeof buffer);
@@ -140,6 +174,9 @@ RunResult RunProgram(const RunOptions& options) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  result.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
   const std::string peak = ReadFile(rss_path);

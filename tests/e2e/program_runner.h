@@ -18,8 +18,9 @@ enum class StdoutKind {
   kPipeNoReader,  // a pipe whose reading end is already closed
   kClosed,        // file descriptor 1 not open at all
   kFullDevice,    // /dev/full, a character device that takes no byte
-  kNonBlockingPipe,  // a pipe in non-blocking mode whose reader starts
-                     // late, so that it fills and refuses bytes for a while
+  kNonBlockingPipe,  // a pipe in non-blocking mode, shrunk to one page,
+                     // whose reader starts only once the pipe is full, so
+                     // that it refuses bytes for a while
 };
 
 struct RunOptions {
@@ -46,6 +47,10 @@ struct RunResult {
   int exit_code = -1;  // -1 when the process did not exit normally
   int term_signal = 0; // the signal that ended it, if one did
   long peak_rss_kib = -1;  // largest resident set size it reached, in KiB
+  long long elapsed_ms = -1;  // from the start of the process to its end
+  // kNonBlockingPipe: whether the pipe was seen full, with the process
+  // still running, before the reader started.
+  bool pipe_filled = false;
 };
 
 RunResult RunProgram(const RunOptions& options);

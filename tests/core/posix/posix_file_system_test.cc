@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "core/errors.h"
 #include "core/extract_from_file.h"
 #include "core/step_counter.h"
@@ -65,6 +67,40 @@ TEST(PosixFileSystem, OpenInputHoldsAReadLock) {
   };
   ExtractFromFile(path, sink);
   EXPECT_TRUE(write_lock_refused);
+}
+
+// While the report lines are given the output is still open: another open
+// file description can then take no lock on it at all, not even a read
+// lock, so what the output holds is a write lock. Once it is closed, both
+// succeed.
+TEST(PosixFileSystem, OpenOutputHoldsAWriteLock) {
+  TempDir dir;
+  const std::string path = dir / "held.jpg";
+  const std::string output = dir / "held_1.wav";
+  WriteFile(path, testing::MakeWave(8000, 1, 8, 4));
+  const auto lock_refused = [&](short type) {
+    const int fd = open(output.c_str(), type == F_RDLCK ? O_RDONLY : O_WRONLY);
+    EXPECT_GE(fd, 0);
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    const bool refused =
+        fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES);
+    close(fd);
+    return refused;
+  };
+  RecordingSink sink;
+  bool checked = false;
+  sink.on_call = [&](const std::string& call) {
+    if (call != "WriteLine:Extracted: " + output) return;
+    checked = true;
+    EXPECT_TRUE(lock_refused(F_RDLCK));
+    EXPECT_TRUE(lock_refused(F_WRLCK));
+  };
+  EXPECT_EQ(ExtractFromFile(path, sink), 1);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(lock_refused(F_RDLCK));
+  EXPECT_FALSE(lock_refused(F_WRLCK));
 }
 
 // True when another open file description can lock the whole file for
