@@ -44,7 +44,7 @@ void WriteExactly(OutputFile& output, const void* data, std::size_t count) {
 
 std::int32_t ReferenceExtractFromFile(const std::string& path, ExtractionSink& sink,
                                       FileSystem& files, std::int64_t& step_counter) {
-  if (!files.FileExists(path)) {
+  if (files.TestExistence(path) == Existence::kMissing) {
     sink.WriteLine("FAILED: File " + path + " does not exist!");
     return 0;
   }
@@ -58,7 +58,7 @@ std::int32_t ReferenceExtractFromFile(const std::string& path, ExtractionSink& s
     const std::int64_t size = input->Length();
     Stream stream(*input);
     WaveHeader header;
-    std::int32_t last_number = 0;
+    std::int64_t last_number = 0;
     while (stream.position < size - 4) {
       ++step_counter;
       if (step_counter > size / 30) {
@@ -75,8 +75,11 @@ std::int32_t ReferenceExtractFromFile(const std::string& path, ExtractionSink& s
       stream.ReadUpTo(header.bytes.data(), header.bytes.size());
       stream.position = after_tag;
 
-      std::int32_t number = last_number + 1;
-      while (files.FileExists(NumberedOutputName(RemoveExtension(path), number))) ++number;
+      std::int64_t number = last_number + 1;
+      while (files.TestExistence(NumberedOutputName(RemoveExtension(path), number)) ==
+             Existence::kFile) {
+        ++number;
+      }
       last_number = number;
       const std::string name = NumberedOutputName(RemoveExtension(path), number);
       std::unique_ptr<OutputFile> output = files.CreateNew(name, &error_text);
@@ -103,6 +106,7 @@ std::int32_t ReferenceExtractFromFile(const std::string& path, ExtractionSink& s
                      " , BitsPerSample:" + std::to_string(header.BitsPerSample()));
       sink.WriteLine("Extracted: " + name);
       ++chunk_count;
+      if (!output->Close()) throw EWriteError();
     }
   } catch (...) {
     input.reset();

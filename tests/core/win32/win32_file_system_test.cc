@@ -128,10 +128,10 @@ TEST_F(Win32FileSystemTest, OpenOutputIsSharedWithNobody) {
 class RacedFileSystem : public FileSystem {
  public:
   explicit RacedFileSystem(FileSystem& real) : real_(real) {}
-  bool FileExists(const std::string& path) override {
-    const bool exists = real_.FileExists(path);
-    if (!exists) WriteFile(path, "appeared");
-    return exists;
+  Existence TestExistence(const std::string& path) override {
+    const Existence found = real_.TestExistence(path);
+    if (found == Existence::kMissing) WriteFile(path, "appeared");
+    return found;
   }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             std::string* error_text) override {
@@ -168,9 +168,9 @@ TEST_F(Win32FileSystemTest, HiddenAndSystemFilesExistDirectoriesDoNot) {
   ASSERT_TRUE(SetFileAttributesA(hidden.c_str(),
                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   ASSERT_TRUE(CreateDirectoryA((dir_ / "folder.jpg").c_str(), nullptr));
-  EXPECT_TRUE(files_.FileExists(hidden));
-  EXPECT_FALSE(files_.FileExists(dir_ / "folder.jpg"));
-  EXPECT_FALSE(files_.FileExists(dir_ / "missing.jpg"));
+  EXPECT_EQ(files_.TestExistence(hidden), Existence::kFile);
+  EXPECT_EQ(files_.TestExistence(dir_ / "folder.jpg"), Existence::kMissing);
+  EXPECT_EQ(files_.TestExistence(dir_ / "missing.jpg"), Existence::kMissing);
   SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -188,7 +188,9 @@ TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
       {"nothing*", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(files_.FileExists(dir_ / c.pattern), c.exists) << c.pattern;
+    EXPECT_EQ(files_.TestExistence(dir_ / c.pattern),
+              c.exists ? Existence::kFile : Existence::kMissing)
+        << c.pattern;
   }
 
   // A pattern that exists cannot be opened: the open error ends the call.
@@ -205,7 +207,7 @@ TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
 
 TEST_F(Win32FileSystemTest, DeviceAsInputGivesTheOpenError) {
   // NUL passes the existence test, but a device has nothing to scan.
-  ASSERT_TRUE(files_.FileExists("NUL"));
+  ASSERT_EQ(files_.TestExistence("NUL"), Existence::kFile);
   std::string error_text;
   EXPECT_EQ(files_.OpenForReading("NUL", &error_text), nullptr);
   EXPECT_EQ(error_text, "Not a disk file");
