@@ -334,34 +334,45 @@ TEST_F(ConsoleFailureE2eTest, InputThatIsNoRegularFileIsRefusedWithoutWaiting) {
 // A path under which something exists that cannot be reached is no missing
 // input: the open that follows says why, and the run ends there.
 TEST_F(ConsoleFailureE2eTest, InputThatCannotBeReachedGivesTheOpenError) {
-  if (!IsLinux()) GTEST_SKIP() << "POSIX permissions, links and path limits";
   std::filesystem::permissions(dir_.path(), static_cast<std::filesystem::perms>(0755));
   std::filesystem::create_directory(dir_ / "secret");
   WriteFile(dir_ / "secret/photo.jpg", MakeWave(8000, 1, 8, 10));
-  std::filesystem::permissions(dir_ / "secret", static_cast<std::filesystem::perms>(0700));
+  std::filesystem::permissions(dir_ / "secret", std::filesystem::perms::none);
   std::filesystem::create_symlink("loop.jpg", dir_ / "loop.jpg");
   // A name longer than a folder can hold (a whole path longer than the
   // system's limit gives the same failure, but a report of such a length
-  // is cut).
-  const std::string long_path = std::string(300, 'n') + ".jpg";
+  // is cut). Windows cannot resolve it to a full path either.
+  const std::string long_name = std::string(300, 'n') + ".jpg";
   WriteFile(dir_ / "after.jpg", MakeWave(8000, 1, 8, 10));
-  const struct {
+  struct Case {
     std::string path;
-    const char* text;
-  } cases[] = {
-      {"secret/photo.jpg", "Permission denied"},
-      {"loop.jpg", "Too many levels of symbolic links"},
-      {long_path, "File name too long"},
+    std::string message;
   };
+  // Permissions bind the program only when it runs as an ordinary user,
+  // which a Wine prefix of another user does not allow.
+  std::vector<Case> cases;
+  if (IsLinux()) {
+    cases.push_back({"secret/photo.jpg", "Cannot open file \"" + (dir_ / "secret/photo.jpg") +
+                                             "\". Permission denied."});
+    cases.push_back({"loop.jpg", "Cannot open file \"" + (dir_ / "loop.jpg") +
+                                     "\". Too many levels of symbolic links."});
+    cases.push_back({long_name, "Cannot open file \"" + (dir_ / long_name) +
+                                    "\". File name too long."});
+  } else {
+    // Wine's own texts; the long name stays as given.
+    cases.push_back({"loop.jpg", "Cannot open file \"" + FullPathOf(dir_ / "loop.jpg") +
+                                     "\". The filename cannot be resolved."});
+    cases.push_back({long_name, "Cannot open file \"" + long_name +
+                                    "\". File name is too long."});
+  }
   Snapshot();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 20));
     RunOptions options;
     options.arguments = {c.path, "after.jpg"};
-    options.unprivileged = true;
+    options.unprivileged = IsLinux();
     const RunResult result = Run(options);
-    ExpectFailureReport(result, "EFOpenError",
-                        "Cannot open file \"" + (dir_ / c.path) + "\". " + c.text + ".");
+    ExpectFailureReport(result, "EFOpenError", c.message);
     EXPECT_EQ(result.out, BannerLine());
     EXPECT_FALSE(Exists(dir_ / "after_1.wav"));
   }

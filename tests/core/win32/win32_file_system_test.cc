@@ -174,6 +174,55 @@ TEST_F(Win32FileSystemTest, HiddenAndSystemFilesExistDirectoriesDoNot) {
   SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(Win32FileSystemTest, OnlyWhatTheSystemCannotFindIsMissing) {
+  WriteFile(dir_ / "file.jpg", "x");
+  ASSERT_TRUE(CreateDirectoryA((dir_ / "folder").c_str(), nullptr));
+  // A name longer than a folder can hold: the system does not look.
+  const std::string long_name = dir_ / (std::string(300, 'n') + ".jpg");
+  const struct {
+    std::string path;
+    Existence expected;
+  } cases[] = {
+      {dir_ / "file.jpg", Existence::kFile},
+      {dir_ / "missing.jpg", Existence::kMissing},           // ERROR_FILE_NOT_FOUND
+      {dir_ / "none\\photo.jpg", Existence::kMissing},       // ERROR_PATH_NOT_FOUND
+      {dir_ / "file.jpg\\inside.jpg", Existence::kMissing},  // a file as folder
+      {dir_ / "a<b.jpg", Existence::kMissing},               // ERROR_INVALID_NAME
+      {dir_ / "folder", Existence::kMissing},
+      {long_name, Existence::kUnknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files_.TestExistence(c.path), c.expected) << c.path;
+  }
+
+  // Such an input is no missing one: the open says why it cannot be had.
+  try {
+    ExtractFromFile(long_name, sink_);
+    FAIL() << "no failure";
+  } catch (const EFOpenError& failure) {
+    EXPECT_EQ(failure.Message(), "Cannot open file \"" + files_.FullPath(long_name) +
+                                     "\". " + SystemText(ERROR_FILENAME_EXCED_RANGE));
+  }
+  EXPECT_EQ(sink_.calls, Calls{"FileStarted:" + long_name});
+}
+
+TEST_F(Win32FileSystemTest, OutputIsClosedByCloseOrAtTheEnd) {
+  std::string error_text;
+  std::unique_ptr<OutputFile> output = files_.CreateNew(dir_ / "a.wav", &error_text);
+  ASSERT_NE(output, nullptr) << error_text;
+  ASSERT_TRUE(output->Write("RIFF", 4));
+  EXPECT_FALSE(Holder(dir_ / "a.wav", GENERIC_READ).ok());
+  EXPECT_TRUE(output->Close());
+  EXPECT_TRUE(Holder(dir_ / "a.wav", GENERIC_READ).ok());
+  output.reset();
+  EXPECT_EQ(ReadFile(dir_ / "a.wav"), "RIFF");
+
+  output = files_.CreateNew(dir_ / "b.wav", &error_text);
+  ASSERT_NE(output, nullptr) << error_text;
+  output.reset();
+  EXPECT_TRUE(Holder(dir_ / "b.wav", GENERIC_READ).ok());
+}
+
 TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
   WriteFile(dir_ / "photo.jpg", MakeWave(8000, 1, 8, 4));
   ASSERT_TRUE(CreateDirectoryA((dir_ / "sub1").c_str(), nullptr));
