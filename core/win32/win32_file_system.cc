@@ -128,9 +128,8 @@ class Win32FileSystem final : public FileSystem {
         error == ERROR_INVALID_NAME) {
       return Existence::kMissing;
     }
-    // The attributes could not be had (access denied, a file in use such
-    // as the paging file). If the folder's entry for the name can be read,
-    // something is there.
+    // The attributes could not be had (access denied, a name too long).
+    // If the folder's entry for the name can be read, something is there.
     WIN32_FIND_DATAA found;
     if (FindFirst(path, &found)) return ExistenceOf(found.dwFileAttributes);
     return Existence::kUnknown;
