@@ -65,9 +65,9 @@ class FileSystem {
   // says that nothing is there (or finds a directory) is it kMissing.
   virtual Existence TestExistence(const std::string& path) = 0;
 
-  // Opens an existing file for reading; only a regular file (on Windows a
-  // disk file) is opened. On failure returns null and sets `error_text` to
-  // the system's description of the reason.
+  // Opens an existing file for reading; anything but a regular file (on
+  // Windows a disk file) is refused. On failure returns null and sets
+  // `error_text` to the system's description of the reason.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                                     std::string* error_text) = 0;
 
