@@ -384,7 +384,6 @@ TEST_F(ConsoleFailureE2eTest, InputThatCannotBeReachedGivesTheOpenError) {
 // taken; one that the system cannot look up at all ends the search, and the
 // exclusive creation of it then says why, instead of a search without end.
 TEST_F(ConsoleFailureE2eTest, OutputNamesThatCannotBeReached) {
-  if (!IsLinux()) GTEST_SKIP() << "symbolic links and name limits of Linux";
   const std::string wave = MakeWave(8000, 1, 8, 10);
   WriteFile(dir_ / "memo.jpg", wave);
   std::filesystem::create_symlink("memo_1.wav", dir_ / "memo_1.wav");
@@ -398,6 +397,18 @@ TEST_F(ConsoleFailureE2eTest, OutputNamesThatCannotBeReached) {
   options.arguments = {"memo.jpg"};
   options.timeout_seconds = 30;
   RunResult result = Run(options);
+  if (!IsLinux()) {
+    // Wine does not list a loop of links in the folder, so the Windows
+    // program cannot see that the name is taken; the exclusive creation
+    // refuses it. A name that long is beyond what Windows resolves, for
+    // the input already.
+    ExpectFailureReport(result, "EFCreateError",
+                        "Cannot create file \"" + FullPathOf(dir_ / "memo_1.wav") +
+                            "\". File exists.");
+    EXPECT_FALSE(Exists(dir_ / "memo_2.wav"));
+    ExpectNothingChanged();
+    return;
+  }
   std::int64_t counter = 0;
   EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"},
                                                        counter).out);
