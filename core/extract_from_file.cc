@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/find_tag.h"
 #include "core/format_percent.h"
+#include "core/free_output_name.h"
 #include "core/path_names.h"
 #include "core/step_counter.h"
 #include "core/wave_header.h"
@@ -157,7 +158,9 @@ class Extraction {
     const std::int64_t got = input_.ReadAt(tag + 4, peek, sizeof peek);
     if (got > 0) std::memcpy(header_.bytes.data(), peek, static_cast<std::size_t>(got));
 
-    const std::string name = ChooseOutputName();
+    const OutputName chosen = FindFreeOutputName(files_, base_, last_number_);
+    last_number_ = chosen.number;
+    const std::string& name = chosen.path;
     std::string error_text;
     std::unique_ptr<OutputFile> output = files_.CreateNew(name, &error_text);
     if (!output) {
@@ -177,19 +180,11 @@ class Extraction {
                     std::to_string(header_.BitsPerSample()));
     sink_.WriteLine("Extracted: " + name);
     ++chunk_count_;
+    // A close that fails may have lost written bytes: the write error, here
+    // and not later. On every other way out the output is closed by its
+    // destructor, and the failure that led there is the one that counts.
+    if (!output->Close()) Raise<EWriteError>();
     return tag + 8 + static_cast<std::int64_t>(chunk_size);
-  }
-
-  // The first free number above the last one taken in this call.
-  std::string ChooseOutputName() {
-    std::int32_t number = last_number_ + 1;
-    std::string name = NumberedOutputName(base_, number);
-    while (files_.FileExists(name)) {
-      ++number;
-      name = NumberedOutputName(base_, number);
-    }
-    last_number_ = number;
-    return name;
   }
 
   // Copies `count` bytes from `offset` through one buffer, block by block:
@@ -217,7 +212,8 @@ class Extraction {
   const std::size_t window_size_;
   WaveHeader header_;
   std::int32_t chunk_count_ = 0;
-  std::int32_t last_number_ = 0;
+  // The number in the last output name chosen in this call.
+  std::int64_t last_number_ = 0;
 };
 
 }  // namespace
@@ -225,7 +221,9 @@ class Extraction {
 std::int32_t ExtractFromFileWithWindow(const std::string& path,
                                        ExtractionSink& sink, FileSystem& files,
                                        std::size_t window_size) {
-  if (!files.FileExists(path)) {
+  // Only what is known to be missing is reported as missing; an input that
+  // cannot be reached goes on to the open, which says why.
+  if (files.TestExistence(path) == Existence::kMissing) {
     sink.WriteLine("FAILED: File " + path + " does not exist!");
     return 0;
   }

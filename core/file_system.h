@@ -30,25 +30,43 @@ class InputFile {
 };
 
 // An output created for writing, used by nobody else while it is open.
-// Written bytes reach the file at once. Destroying it closes the file; that
-// never fails.
+// Written bytes reach the file at once.
 class OutputFile {
  public:
+  // Closes the file unless Close did, and ignores how that went: this is
+  // the way out after a failure, which is then the one that counts.
   virtual ~OutputFile() = default;
 
   // Appends all `count` bytes; false when the file could not take them all
   // (what it did take stays in the file).
   virtual bool Write(const void* data, std::size_t count) = 0;
+
+  // Closes the file, once; false when the system reports that closing
+  // failed, which on some filesystems (network, FUSE, quotas) means that
+  // written bytes were lost. The file is released either way; nothing may
+  // be called afterwards.
+  virtual bool Close() = 0;
+};
+
+// What the existence test found under a path.
+enum class Existence {
+  kMissing,  // nothing, or a directory
+  kFile,     // an entry that is not a directory, whether or not it can be
+             // reached (a loop of links, a file the system cannot read)
+  kUnknown,  // the system could not look (no search permission on a
+             // folder, a name too long); opening or creating it tells why
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // True when a file (not a directory) exists under `path`.
-  virtual bool FileExists(const std::string& path) = 0;
+  // Looks at what is under `path` without opening it. Only when the system
+  // says that nothing is there (or finds a directory) is it kMissing.
+  virtual Existence TestExistence(const std::string& path) = 0;
 
-  // Opens an existing file for reading. On failure returns null and sets
+  // Opens an existing file for reading; anything but a regular file (on
+  // Windows a disk file) is refused. On failure returns null and sets
   // `error_text` to the system's description of the reason.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                                     std::string* error_text) = 0;

@@ -36,7 +36,7 @@ std::string FileNamePart(std::string_view path, CharacterStep step) {
   return std::string(path.substr(FindLandmarks(path, step).final_component));
 }
 
-std::string NumberedOutputName(std::string_view base, std::int32_t number) {
+std::string NumberedOutputName(std::string_view base, std::int64_t number) {
   std::string name(base);
   name += '_';
   name += std::to_string(number);

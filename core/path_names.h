@@ -22,6 +22,6 @@ std::string FileNamePart(std::string_view path,
                          CharacterStep step = AnsiCharacterStep);
 
 // <base>_<number>.wav
-std::string NumberedOutputName(std::string_view base, std::int32_t number);
+std::string NumberedOutputName(std::string_view base, std::int64_t number);
 
 }  // namespace tobrisk

@@ -66,41 +66,82 @@ class PosixInputFile final : public InputFile {
 class PosixOutputFile final : public OutputFile {
  public:
   explicit PosixOutputFile(int fd) : fd_(fd) {}
-  ~PosixOutputFile() override { close(fd_); }
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
 
   bool Write(const void* data, std::size_t count) override {
     return WriteAll(fd_, static_cast<const char*>(data), count) == 0;
+  }
+
+  bool Close() override {
+    // Linux releases the descriptor whatever close() answers, EINTR
+    // included, so it is never closed a second time.
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
   }
 
  private:
   int fd_;
 };
 
+// Why a file of this type is not scanned. A FIFO, socket or device has no
+// length to scan and may never end, and opening a device can act on it (a
+// tape rewinds when it is closed), so none of them is even opened.
+std::string NotScannedText(mode_t mode) {
+  return S_ISDIR(mode) ? ErrnoText(EISDIR) : "Not a regular file";
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
-  bool FileExists(const std::string& path) override {
+  Existence TestExistence(const std::string& path) override {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) == 0) {
+      return S_ISDIR(info.st_mode) ? Existence::kMissing : Existence::kFile;
+    }
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return Existence::kMissing;
+    // The path could not be followed to the end (a loop of links, a link
+    // into a folder without search permission, a file too large to
+    // describe, an I/O error). If the entry itself can be seen, something
+    // is there.
+    if (lstat(path.c_str(), &info) == 0) {
+      return S_ISDIR(info.st_mode) ? Existence::kMissing : Existence::kFile;
+    }
+    return Existence::kUnknown;
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             std::string* error_text) override {
-    // O_NONBLOCK keeps a FIFO without a writer from blocking the open.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat named;
+    if (stat(path.c_str(), &named) != 0) {
+      *error_text = ErrnoText(errno);
+      return nullptr;
+    }
+    if (!S_ISREG(named.st_mode)) {
+      *error_text = NotScannedText(named.st_mode);
+      return nullptr;
+    }
+    // Should the name be replaced by a FIFO right now, O_NONBLOCK keeps the
+    // open from waiting for a writer, and O_NOCTTY keeps a terminal from
+    // becoming this process's own.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
       *error_text = ErrnoText(errno);
       return nullptr;
     }
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
+    struct stat opened;
+    if (fstat(fd, &opened) != 0) {
       *error_text = ErrnoText(errno);
       close(fd);
       return nullptr;
     }
-    if (!S_ISREG(info.st_mode)) {
-      // A FIFO, socket or device has no length to scan and may never end.
-      *error_text = S_ISDIR(info.st_mode) ? ErrnoText(EISDIR)
-                                          : "Not a regular file";
+    // What was opened must be the regular file looked at above, not
+    // whatever took its name in between.
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+      *error_text = NotScannedText(opened.st_mode);
       close(fd);
       return nullptr;
     }

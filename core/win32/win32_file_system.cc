@@ -34,6 +34,19 @@ bool HasWildcard(const std::string& path) {
   return path.find_first_of("*?") != std::string::npos;
 }
 
+// The first entry of the folder that matches `path`.
+bool FindFirst(const std::string& path, WIN32_FIND_DATAA* found) {
+  const HANDLE search = FindFirstFileA(path.c_str(), found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+Existence ExistenceOf(DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Existence::kMissing
+                                                      : Existence::kFile;
+}
+
 class Win32InputFile final : public InputFile {
  public:
   explicit Win32InputFile(HANDLE handle) : handle_(handle) {}
@@ -71,7 +84,15 @@ class Win32InputFile final : public InputFile {
 class Win32OutputFile final : public OutputFile {
  public:
   explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
-  ~Win32OutputFile() override { CloseHandle(handle_); }
+  ~Win32OutputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+
+  bool Close() override {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != 0;
+  }
 
   bool Write(const void* data, std::size_t count) override {
     const auto* bytes = static_cast<const char*>(data);
@@ -93,18 +114,25 @@ class Win32OutputFile final : public OutputFile {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  bool FileExists(const std::string& path) override {
+  Existence TestExistence(const std::string& path) override {
     if (HasWildcard(path)) {
       // A pattern: the first entry that matches decides.
       WIN32_FIND_DATAA found;
-      const HANDLE search = FindFirstFileA(path.c_str(), &found);
-      if (search == INVALID_HANDLE_VALUE) return false;
-      FindClose(search);
-      return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+      if (!FindFirst(path, &found)) return Existence::kMissing;
+      return ExistenceOf(found.dwFileAttributes);
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES) return ExistenceOf(attributes);
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_INVALID_NAME) {
+      return Existence::kMissing;
+    }
+    // The attributes could not be had (access denied, a name too long).
+    // If the folder's entry for the name can be read, something is there.
+    WIN32_FIND_DATAA found;
+    if (FindFirst(path, &found)) return ExistenceOf(found.dwFileAttributes);
+    return Existence::kUnknown;
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,

@@ -289,6 +289,65 @@ TEST_F(ExtractFromFileTest, WriteFailureKeepsWhatTheOutputTook) {
   EXPECT_EQ(WithoutProgress(sink_.calls).back(), "ScanEnded");
 }
 
+TEST_F(ExtractFromFileTest, FailingCloseIsTheWriteErrorBeforeTheScanGoesOn) {
+  testing::FaultyFileSystem files(PlatformFileSystem());
+  files.fail_close = true;
+  const std::string wave = MakeWave(8000, 1, 8, 100);
+  const std::string path = dir_ / "lost.jpg";
+  WriteFile(path, wave + wave);
+  EXPECT_THROW(ExtractFromFile(path, sink_, files), EWriteError);
+  // The report lines come while the output is open; the close fails after
+  // them, and the second chunk is never reached.
+  EXPECT_EQ(WithoutProgress(sink_.calls),
+            (Calls{"FileStarted:" + path, "ScanStarted", "WriteLine:Signature found.",
+                   "WriteLine:" + FormatLine(wave),
+                   "WriteLine:Extracted: " + (dir_ / "lost_1.wav"), "ScanEnded"}));
+  EXPECT_EQ(ReadFile(dir_ / "lost_1.wav"), wave);
+  EXPECT_FALSE(testing::Exists(dir_ / "lost_2.wav"));
+  EXPECT_EQ(files.closes, 1);
+}
+
+TEST_F(ExtractFromFileTest, FirstFailureCountsWhenTheCloseFailsAfterIt) {
+  // A read error (the chunk runs past the end of the input), a write error
+  // (the output takes 20 bytes) and a failing sink, each followed by a
+  // close that fails too: the first failure is the one that leaves, and
+  // the output is closed once.
+  const std::string wave = MakeWave(8000, 1, 8, 100);
+  WriteFile(dir_ / "cut.jpg", MakeChunk(500, "WAVE"));
+  WriteFile(dir_ / "full.jpg", wave);
+  WriteFile(dir_ / "sink.jpg", wave);
+  const struct {
+    const char* input;
+    std::int64_t capacity;
+    bool sink_fails;
+    const char* failure;
+  } cases[] = {
+      {"cut", -1, false, "Stream read error"},
+      {"full", 20, false, "Stream write error"},
+      {"sink", -1, true, "sink"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    testing::FaultyFileSystem files(PlatformFileSystem());
+    files.fail_close = true;
+    files.output_capacity = c.capacity;
+    RecordingSink sink;
+    if (c.sink_fails) {
+      sink.on_call = [](const std::string& call) {
+        if (call.rfind("WriteLine:Extracted:", 0) == 0) throw std::runtime_error("sink");
+      };
+    }
+    try {
+      ExtractFromFile(dir_ / (std::string(c.input) + ".jpg"), sink, files);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& failure) {
+      EXPECT_STREQ(failure.what(), c.failure);
+    }
+    EXPECT_EQ(files.closes, 1);
+    EXPECT_EQ(WithoutProgress(sink.calls).back(), "ScanEnded");
+  }
+}
+
 TEST_F(ExtractFromFileTest, SinkFailureClosesFilesAndStillEndsTheScan) {
   const std::string wave = MakeWave(8000, 1, 8, 10);
   const std::string path = dir_ / "sink.jpg";

@@ -4,7 +4,9 @@
 // before unchanged.
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -306,8 +308,16 @@ TEST_F(ConsoleFailureE2eTest, InputThatIsNoRegularFileIsRefusedWithoutWaiting) {
   if (!IsLinux()) GTEST_SKIP() << "FIFOs and device files are POSIX means";
   // A FIFO nobody writes to would block a plain open and its reads; a
   // device such as /dev/zero never ends.
+  // A socket cannot be opened at all; it must be refused for what it is.
   ASSERT_EQ(mkfifo((dir_ / "pipe.jpg").c_str(), 0644), 0);
-  for (const std::string& path : {dir_ / "pipe.jpg", std::string("/dev/zero")}) {
+  const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = dir_ / "socket.jpg";
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& path : {dir_ / "pipe.jpg", std::string("/dev/zero"), socket_path}) {
     SCOPED_TRACE(path);
     RunOptions options;
     options.arguments = {path};
@@ -317,6 +327,148 @@ TEST_F(ConsoleFailureE2eTest, InputThatIsNoRegularFileIsRefusedWithoutWaiting) {
                         "Cannot open file \"" + path + "\". Not a regular file.");
     EXPECT_EQ(result.out, BannerLine());
   }
+  close(socket_fd);
+}
+
+// A path under which something exists that cannot be reached is no missing
+// input: the open that follows says why, and the run ends there.
+TEST_F(ConsoleFailureE2eTest, InputThatCannotBeReachedGivesTheOpenError) {
+  std::filesystem::permissions(dir_.path(), static_cast<std::filesystem::perms>(0755));
+  std::filesystem::create_directory(dir_ / "secret");
+  WriteFile(dir_ / "secret/photo.jpg", MakeWave(8000, 1, 8, 10));
+  std::filesystem::permissions(dir_ / "secret", std::filesystem::perms::none);
+  std::filesystem::create_symlink("loop.jpg", dir_ / "loop.jpg");
+  // A name longer than a folder can hold (a whole path longer than the
+  // system's limit gives the same failure, but a report of such a length
+  // is cut). Windows cannot resolve it to a full path either.
+  const std::string long_name = std::string(300, 'n') + ".jpg";
+  WriteFile(dir_ / "after.jpg", MakeWave(8000, 1, 8, 10));
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  // Permissions bind the program only when it runs as an ordinary user,
+  // which a Wine prefix of another user does not allow.
+  std::vector<Case> cases;
+  if (IsLinux()) {
+    cases.push_back({"secret/photo.jpg", "Cannot open file \"" + (dir_ / "secret/photo.jpg") +
+                                             "\". Permission denied."});
+    cases.push_back({"loop.jpg", "Cannot open file \"" + (dir_ / "loop.jpg") +
+                                     "\". Too many levels of symbolic links."});
+    cases.push_back({long_name, "Cannot open file \"" + (dir_ / long_name) +
+                                    "\". File name too long."});
+  } else {
+    // Wine's own texts; the long name stays as given.
+    cases.push_back({"loop.jpg", "Cannot open file \"" + FullPathOf(dir_ / "loop.jpg") +
+                                     "\". The filename cannot be resolved."});
+    cases.push_back({long_name, "Cannot open file \"" + long_name +
+                                    "\". File name is too long."});
+  }
+  Snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 20));
+    RunOptions options;
+    options.arguments = {c.path, "after.jpg"};
+    options.unprivileged = IsLinux();
+    const RunResult result = Run(options);
+    ExpectFailureReport(result, "EFOpenError", c.message);
+    EXPECT_EQ(result.out, BannerLine());
+    EXPECT_FALSE(Exists(dir_ / "after_1.wav"));
+  }
+  std::filesystem::permissions(dir_ / "secret", std::filesystem::perms::owner_all);
+  ExpectNothingChanged();
+}
+
+// An output name under which something exists that cannot be reached is
+// taken; one that the system cannot look up at all ends the search, and the
+// exclusive creation of it then says why, instead of a search without end.
+TEST_F(ConsoleFailureE2eTest, OutputNamesThatCannotBeReached) {
+  const std::string wave = MakeWave(8000, 1, 8, 10);
+  WriteFile(dir_ / "memo.jpg", wave);
+  std::filesystem::create_symlink("memo_1.wav", dir_ / "memo_1.wav");
+  // 251 characters and ".jpg" make the longest name a folder holds; the
+  // outputs' names are longer.
+  const std::string long_name = std::string(251, 'n') + ".jpg";
+  WriteFile(dir_ / long_name, wave);
+  Snapshot();
+
+  RunOptions options;
+  options.arguments = {"memo.jpg"};
+  options.timeout_seconds = 30;
+  RunResult result = Run(options);
+  if (!IsLinux()) {
+    // Wine does not list a loop of links in the folder, so the Windows
+    // program cannot see that the name is taken; the exclusive creation
+    // refuses it. A name that long is beyond what Windows resolves, for
+    // the input already.
+    ExpectFailureReport(result, "EFCreateError",
+                        "Cannot create file \"" + FullPathOf(dir_ / "memo_1.wav") +
+                            "\". File exists.");
+    EXPECT_FALSE(Exists(dir_ / "memo_2.wav"));
+    ExpectNothingChanged();
+    return;
+  }
+  std::int64_t counter = 0;
+  EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"},
+                                                       counter).out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "memo_2.wav"), wave);
+
+  options.arguments = {long_name, "memo.jpg"};
+  result = Run(options);
+  ExpectFailureReport(result, "EFCreateError",
+                      "Cannot create file \"" + (dir_ / (std::string(251, 'n') + "_1.wav")) +
+                          "\". File name too long.");
+  EXPECT_EQ(result.out, BannerLine());
+  EXPECT_FALSE(Exists(dir_ / "memo_3.wav"));
+  ExpectNothingChanged();
+}
+
+// A close that fails (as on network, FUSE or quota filesystems, where it
+// means that written bytes were lost) is the write error, given where the
+// output is closed: after its report lines, before the scan goes on. When
+// the copy failed already, that first failure is the one reported.
+TEST_F(ConsoleFailureE2eTest, FailingCloseOfAnOutputIsTheWriteError) {
+  if (!IsLinux()) {
+    GTEST_SKIP() << "a close that fails is made with a preloaded library, which "
+                    "cannot reach a Windows program's CloseHandle under Wine";
+  }
+  const std::string wave = MakeWave(8000, 1, 8, 100);
+  WriteFile(dir_ / "memo.jpg", wave + Filler(50) + wave);
+  WriteFile(dir_ / "cut.jpg", MakeChunk(500, "WAVE"));
+  WriteFile(dir_ / "after.jpg", wave);
+  Snapshot();
+  const struct {
+    const char* input;
+    const char* output;
+    const char* kind;
+    const char* message;
+  } cases[] = {
+      {"memo.jpg", "memo_1.wav", "EWriteError", "Stream write error."},
+      {"cut.jpg", "cut_1.wav", "EReadError", "Stream read error."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    RunOptions options;
+    options.arguments = {c.input, "after.jpg"};
+    options.environment = {std::string("LD_PRELOAD=") + TOBRISK_FAILING_CLOSE,
+                           std::string("TOBRISK_FAIL_CLOSE_OF=") + c.output};
+    const RunResult result = Run(options);
+    ExpectFailureReport(result, c.kind, c.message);
+    EXPECT_FALSE(Exists(dir_ / "memo_2.wav"));
+    EXPECT_FALSE(Exists(dir_ / "after_1.wav"));
+    if (std::string(c.input) == "memo.jpg") {
+      // The whole chunk reached the file and was reported before the close.
+      EXPECT_EQ(ReadFile(dir_ / "memo_1.wav"), wave);
+      const std::string tail = "Extracted: memo_1.wav\r\n";
+      ASSERT_GE(result.out.size(), tail.size());
+      EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+    } else {
+      EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(500, ""));
+    }
+  }
+  ExpectNothingChanged();
 }
 
 TEST_F(ConsoleFailureE2eTest, OutputNamesThatAreLinksAreNeverWrittenThrough) {

@@ -79,6 +79,10 @@ User ChildUser(const RunOptions& options) {
       _exit(125);
     }
   }
+  for (const std::string& variable : options.environment) {
+    const std::size_t equals = variable.find('=');
+    setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+  }
   // The timer survives exec; its default action ends the process.
   alarm(options.timeout_seconds);
   std::vector<char*> argv{const_cast<char*>(TOBRISK_MEASURED_SPAWN),

@@ -39,6 +39,8 @@ struct RunOptions {
   // The process is killed after this many seconds, so that a hang fails
   // the test instead of stopping the suite.
   unsigned timeout_seconds = 100;
+  // Variables ("NAME=value") added to the program's environment.
+  std::vector<std::string> environment = {};
 };
 
 struct RunResult {

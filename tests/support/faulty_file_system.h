@@ -1,5 +1,6 @@
 // Platform file services with faults on demand: outputs that take only so
-// many bytes before every further write fails.
+// many bytes before every further write fails, and outputs whose close
+// fails.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,14 @@ class FaultyFileSystem : public FileSystem {
 
   // Each output takes at most this many bytes; -1 for no limit.
   std::int64_t output_capacity = -1;
+  // Closing an output closes the real file and then reports a failure.
+  bool fail_close = false;
+  // How often an output was closed by Close or by its destructor.
+  int closes = 0;
 
-  bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+  Existence TestExistence(const std::string& path) override {
+    return real_.TestExistence(path);
+  }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             std::string* error_text) override {
     return real_.OpenForReading(path, error_text);

@@ -1,12 +1,20 @@
-// The POSIX file layer's stand-ins for sharing modes, and its refusal of
-// inputs that are not regular files.
+// The POSIX file layer's stand-ins for sharing modes, its refusal of
+// inputs that are not regular files, its existence test and its close.
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "core/errors.h"
 #include "core/extract_from_file.h"
@@ -154,6 +162,171 @@ TEST(PosixFileSystem, FifoInputGivesTheOpenErrorWithoutWaiting) {
     EXPECT_EQ(failure.Message(),
               "Cannot open file \"" + path + "\". Not a regular file");
   }
+}
+
+// Binds a Unix socket under `path`; returns its descriptor.
+int BindSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  EXPECT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+TEST(PosixFileSystem, InputThatIsNoRegularFileIsNeverOpened) {
+  TempDir dir;
+  // Nobody can open a socket, so an open would fail with a text of its
+  // own; a FIFO can be opened, and that must not happen either.
+  const std::string socket_path = dir / "socket.jpg";
+  const int socket_fd = BindSocket(socket_path);
+  const std::string fifo_path = dir / "pipe.jpg";
+  ASSERT_EQ(mkfifo(fifo_path.c_str(), 0600), 0);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, fifo_path.c_str(), IN_OPEN), 0);
+  for (const std::string& path : {socket_path, fifo_path}) {
+    SCOPED_TRACE(path);
+    std::string error_text;
+    EXPECT_EQ(PlatformFileSystem().OpenForReading(path, &error_text), nullptr);
+    EXPECT_EQ(error_text, "Not a regular file");
+  }
+  char events[4096];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the FIFO was opened";
+  close(watch);
+  close(socket_fd);
+}
+
+// Runs `check` in a child process as an ordinary user (nobody, when the
+// tests run as root, since root passes every permission check); true when
+// it returned true there.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+        _exit(2);
+      }
+    }
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(PosixFileSystem, ExistenceTestTellsMissingFromUnreachable) {
+  TempDir dir;
+  FileSystem& files = PlatformFileSystem();
+  WriteFile(dir / "file.jpg", "x");
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling.jpg");
+  std::filesystem::create_symlink(dir / "folder", dir / "to_folder");
+  std::filesystem::create_symlink("loop.jpg", dir / "loop.jpg");
+  const struct {
+    std::string path;
+    Existence expected;
+  } cases[] = {
+      {dir / "file.jpg", Existence::kFile},
+      {dir / "missing.jpg", Existence::kMissing},          // ENOENT
+      {dir / "file.jpg/inside.jpg", Existence::kMissing},  // ENOTDIR
+      {dir / "folder", Existence::kMissing},
+      {dir / "to_folder", Existence::kMissing},
+      {dir / "dangling.jpg", Existence::kMissing},
+      // The link is there, though it leads nowhere that can be reached.
+      {dir / "loop.jpg", Existence::kFile},
+      // No entry can have such a name; the system does not look.
+      {dir / (std::string(300, 'n') + ".jpg"), Existence::kUnknown},
+      {"", Existence::kMissing},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files.TestExistence(c.path), c.expected) << c.path;
+  }
+
+  // A folder without search permission hides whether anything is in it.
+  std::filesystem::create_directory(dir / "secret");
+  WriteFile(dir / "secret/photo.jpg", "x");
+  std::filesystem::permissions(dir.path(), static_cast<std::filesystem::perms>(0755));
+  std::filesystem::permissions(dir / "secret", std::filesystem::perms::none);
+  EXPECT_TRUE(AsOrdinaryUser([&] {
+    return files.TestExistence(dir / "secret/photo.jpg") == Existence::kUnknown &&
+           files.TestExistence(dir / "secret/other.jpg") == Existence::kUnknown;
+  }));
+  std::filesystem::permissions(dir / "secret", std::filesystem::perms::owner_all);
+}
+
+TEST(PosixFileSystem, InputThatCannotBeReachedGivesTheOpenErrorWithTheReason) {
+  TempDir dir;
+  std::filesystem::create_symlink("loop.jpg", dir / "loop.jpg");
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {dir / "loop.jpg", "Too many levels of symbolic links"},
+      {dir / (std::string(300, 'n') + ".jpg"), "File name too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    RecordingSink sink;
+    try {
+      ExtractFromFile(c.path, sink);
+      ADD_FAILURE() << "no failure";
+    } catch (const EFOpenError& failure) {
+      EXPECT_EQ(failure.Message(), "Cannot open file \"" + c.path + "\". " + c.reason);
+    }
+    EXPECT_EQ(sink.calls, std::vector<std::string>{"FileStarted:" + c.path});
+  }
+}
+
+TEST(PosixFileSystem, OutputNamesThatCannotBeReached) {
+  TempDir dir;
+  const std::string wave = testing::MakeWave(8000, 1, 8, 4);
+  // o_1.wav is a loop of links: something is there, so the name is taken.
+  std::filesystem::create_symlink("o_1.wav", dir / "o_1.wav");
+  WriteFile(dir / "o.jpg", wave);
+  RecordingSink sink;
+  StepCounter = 0;
+  EXPECT_EQ(ExtractFromFile(dir / "o.jpg", sink), 1);
+  EXPECT_EQ(testing::ReadFile(dir / "o_2.wav"), wave);
+
+  // Every name of the outputs of this input is too long: the search stops
+  // at the first, whose creation says why.
+  const std::string base = dir / std::string(251, 'n');
+  WriteFile(base + ".jpg", wave);
+  try {
+    ExtractFromFile(base + ".jpg", sink);
+    ADD_FAILURE() << "no failure";
+  } catch (const EFCreateError& failure) {
+    EXPECT_EQ(failure.Message(),
+              "Cannot create file \"" + base + "_1.wav\". File name too long");
+  }
+}
+
+TEST(PosixFileSystem, OutputIsClosedOnceWhetherByCloseOrAtTheEnd) {
+  TempDir dir;
+  std::string error_text;
+  std::unique_ptr<OutputFile> closed = PlatformFileSystem().CreateNew(dir / "a.wav", &error_text);
+  ASSERT_NE(closed, nullptr) << error_text;
+  ASSERT_TRUE(closed->Write("RIFF", 4));
+  EXPECT_TRUE(closed->Close());
+  EXPECT_TRUE(Released(dir / "a.wav"));
+  // The descriptor number is free again and goes to the next open; the end
+  // of the closed output must leave that one alone.
+  const int other = open((dir / "a.wav").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  closed.reset();
+  EXPECT_EQ(fcntl(other, F_GETFD), FD_CLOEXEC);
+  close(other);
+  EXPECT_EQ(testing::ReadFile(dir / "a.wav"), "RIFF");
+
+  // Without Close, the end of the output closes it.
+  std::unique_ptr<OutputFile> dropped = PlatformFileSystem().CreateNew(dir / "b.wav", &error_text);
+  ASSERT_NE(dropped, nullptr) << error_text;
+  EXPECT_FALSE(Released(dir / "b.wav"));
+  dropped.reset();
+  EXPECT_TRUE(Released(dir / "b.wav"));
 }
 
 TEST(PosixFileSystem, RelativePathsAreJoinedToTheCurrentDirectory) {

@@ -128,10 +128,10 @@ TEST_F(Win32FileSystemTest, OpenOutputIsSharedWithNobody) {
 class RacedFileSystem : public FileSystem {
  public:
   explicit RacedFileSystem(FileSystem& real) : real_(real) {}
-  bool FileExists(const std::string& path) override {
-    const bool exists = real_.FileExists(path);
-    if (!exists) WriteFile(path, "appeared");
-    return exists;
+  Existence TestExistence(const std::string& path) override {
+    const Existence found = real_.TestExistence(path);
+    if (found == Existence::kMissing) WriteFile(path, "appeared");
+    return found;
   }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             std::string* error_text) override {
@@ -168,10 +168,59 @@ TEST_F(Win32FileSystemTest, HiddenAndSystemFilesExistDirectoriesDoNot) {
   ASSERT_TRUE(SetFileAttributesA(hidden.c_str(),
                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   ASSERT_TRUE(CreateDirectoryA((dir_ / "folder.jpg").c_str(), nullptr));
-  EXPECT_TRUE(files_.FileExists(hidden));
-  EXPECT_FALSE(files_.FileExists(dir_ / "folder.jpg"));
-  EXPECT_FALSE(files_.FileExists(dir_ / "missing.jpg"));
+  EXPECT_EQ(files_.TestExistence(hidden), Existence::kFile);
+  EXPECT_EQ(files_.TestExistence(dir_ / "folder.jpg"), Existence::kMissing);
+  EXPECT_EQ(files_.TestExistence(dir_ / "missing.jpg"), Existence::kMissing);
   SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32FileSystemTest, OnlyWhatTheSystemCannotFindIsMissing) {
+  WriteFile(dir_ / "file.jpg", "x");
+  ASSERT_TRUE(CreateDirectoryA((dir_ / "folder").c_str(), nullptr));
+  // A name longer than a folder can hold: the system does not look.
+  const std::string long_name = dir_ / (std::string(300, 'n') + ".jpg");
+  const struct {
+    std::string path;
+    Existence expected;
+  } cases[] = {
+      {dir_ / "file.jpg", Existence::kFile},
+      {dir_ / "missing.jpg", Existence::kMissing},           // ERROR_FILE_NOT_FOUND
+      {dir_ / "none\\photo.jpg", Existence::kMissing},       // ERROR_PATH_NOT_FOUND
+      {dir_ / "file.jpg\\inside.jpg", Existence::kMissing},  // a file as folder
+      {dir_ / "a<b.jpg", Existence::kMissing},               // ERROR_INVALID_NAME
+      {dir_ / "folder", Existence::kMissing},
+      {long_name, Existence::kUnknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files_.TestExistence(c.path), c.expected) << c.path;
+  }
+
+  // Such an input is no missing one: the open says why it cannot be had.
+  try {
+    ExtractFromFile(long_name, sink_);
+    FAIL() << "no failure";
+  } catch (const EFOpenError& failure) {
+    EXPECT_EQ(failure.Message(), "Cannot open file \"" + files_.FullPath(long_name) +
+                                     "\". " + SystemText(ERROR_FILENAME_EXCED_RANGE));
+  }
+  EXPECT_EQ(sink_.calls, Calls{"FileStarted:" + long_name});
+}
+
+TEST_F(Win32FileSystemTest, OutputIsClosedByCloseOrAtTheEnd) {
+  std::string error_text;
+  std::unique_ptr<OutputFile> output = files_.CreateNew(dir_ / "a.wav", &error_text);
+  ASSERT_NE(output, nullptr) << error_text;
+  ASSERT_TRUE(output->Write("RIFF", 4));
+  EXPECT_FALSE(Holder(dir_ / "a.wav", GENERIC_READ).ok());
+  EXPECT_TRUE(output->Close());
+  EXPECT_TRUE(Holder(dir_ / "a.wav", GENERIC_READ).ok());
+  output.reset();
+  EXPECT_EQ(ReadFile(dir_ / "a.wav"), "RIFF");
+
+  output = files_.CreateNew(dir_ / "b.wav", &error_text);
+  ASSERT_NE(output, nullptr) << error_text;
+  output.reset();
+  EXPECT_TRUE(Holder(dir_ / "b.wav", GENERIC_READ).ok());
 }
 
 TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
@@ -188,7 +237,9 @@ TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
       {"nothing*", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(files_.FileExists(dir_ / c.pattern), c.exists) << c.pattern;
+    EXPECT_EQ(files_.TestExistence(dir_ / c.pattern),
+              c.exists ? Existence::kFile : Existence::kMissing)
+        << c.pattern;
   }
 
   // A pattern that exists cannot be opened: the open error ends the call.
@@ -205,7 +256,7 @@ TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
 
 TEST_F(Win32FileSystemTest, DeviceAsInputGivesTheOpenError) {
   // NUL passes the existence test, but a device has nothing to scan.
-  ASSERT_TRUE(files_.FileExists("NUL"));
+  ASSERT_EQ(files_.TestExistence("NUL"), Existence::kFile);
   std::string error_text;
   EXPECT_EQ(files_.OpenForReading("NUL", &error_text), nullptr);
   EXPECT_EQ(error_text, "Not a disk file");

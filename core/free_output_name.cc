@@ -1,0 +1,18 @@
+#include "core/free_output_name.h"
+
+#include "core/path_names.h"
+
+namespace tobrisk {
+
+OutputName FindFreeOutputName(FileSystem& files, const std::string& base,
+                              std::int64_t last_number) {
+  OutputName name{last_number + 1, {}};
+  name.path = NumberedOutputName(base, name.number);
+  while (files.TestExistence(name.path) == Existence::kFile) {
+    ++name.number;
+    name.path = NumberedOutputName(base, name.number);
+  }
+  return name;
+}
+
+}  // namespace tobrisk

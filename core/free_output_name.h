@@ -1,0 +1,25 @@
+// The search for the name of the next output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/file_system.h"
+
+namespace tobrisk {
+
+struct OutputName {
+  std::int64_t number;
+  std::string path;  // <base>_<number>.wav
+};
+
+// The first name <base>_<n>.wav, trying n = `last_number` + 1, + 2 and so
+// on, under which the existence test finds no file. A name under which the
+// system cannot look at all ends the search too: nothing is known to be
+// there, and the exclusive creation that follows either makes the file or
+// says why it cannot, where going on would meet the same failure at every
+// number. The count is 64 bits wide, so it never runs out.
+OutputName FindFreeOutputName(FileSystem& files, const std::string& base,
+                              std::int64_t last_number);
+
+}  // namespace tobrisk

@@ -1,0 +1,95 @@
+#include "core/free_output_name.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace tobrisk {
+namespace {
+
+// The platform's file services, except that the existence test of the
+// output names of one base is answered by `answer`, given the number in
+// the name; every name looked up is recorded.
+class AnsweredNames : public FileSystem {
+ public:
+  AnsweredNames(std::string base, std::function<Existence(std::int64_t)> answer)
+      : base_(std::move(base)), answer_(std::move(answer)) {}
+
+  Existence TestExistence(const std::string& path) override {
+    looked_up.push_back(path);
+    const std::string prefix = base_ + "_";
+    if (path.rfind(prefix, 0) != 0) return real_.TestExistence(path);
+    return answer_(std::stoll(path.substr(prefix.size())));
+  }
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                            std::string* error_text) override {
+    return real_.OpenForReading(path, error_text);
+  }
+  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
+                                        std::string* error_text) override {
+    return real_.CreateNew(path, error_text);
+  }
+  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+
+  std::vector<std::string> looked_up;
+
+ private:
+  FileSystem& real_ = PlatformFileSystem();
+  std::string base_;
+  std::function<Existence(std::int64_t)> answer_;
+};
+
+TEST(FreeOutputName, CountsPastTheLargest32BitNumber) {
+  testing::TempDir dir;
+  const std::string base = dir / "photo";
+  constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+  // Every name from 2147483645 to 2147483649 is taken; what follows is
+  // free, and so is everything else (a search that wraps round finds a
+  // negative number free).
+  AnsweredNames files(base, [](std::int64_t number) {
+    return number >= kMax32 - 2 && number <= kMax32 + 2 ? Existence::kFile
+                                                        : Existence::kMissing;
+  });
+  const OutputName name = FindFreeOutputName(files, base, kMax32 - 3);
+  EXPECT_EQ(name.number, kMax32 + 3);
+  EXPECT_EQ(name.path, base + "_2147483650.wav");
+  EXPECT_EQ(files.looked_up,
+            (std::vector<std::string>{base + "_2147483645.wav", base + "_2147483646.wav",
+                                      base + "_2147483647.wav", base + "_2147483648.wav",
+                                      base + "_2147483649.wav", base + "_2147483650.wav"}));
+}
+
+TEST(FreeOutputName, StopsAtANameThatIsFreeOrCannotBeLookedUp) {
+  testing::TempDir dir;
+  const std::string base = dir / "memo";
+  const struct {
+    Existence third;
+    std::int64_t expected;
+  } cases[] = {
+      {Existence::kMissing, 3},
+      // Looking on would meet the same failure at every number; the
+      // creation of this name says why it cannot be had.
+      {Existence::kUnknown, 3},
+  };
+  for (const auto& c : cases) {
+    AnsweredNames files(base, [&](std::int64_t number) {
+      return number < 3 ? Existence::kFile : number == 3 ? c.third : Existence::kMissing;
+    });
+    const OutputName name = FindFreeOutputName(files, base, 0);
+    EXPECT_EQ(name.number, c.expected);
+    EXPECT_EQ(name.path, base + "_3.wav");
+    EXPECT_EQ(files.looked_up.size(), 3u);
+  }
+  // Each later chunk of a call starts above the number the one before took.
+  AnsweredNames files(base, [](std::int64_t) { return Existence::kMissing; });
+  EXPECT_EQ(FindFreeOutputName(files, base, 7).path, base + "_8.wav");
+}
+
+}  // namespace
+}  // namespace tobrisk

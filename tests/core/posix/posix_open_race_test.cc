@@ -1,0 +1,83 @@
+// The POSIX input's open when another process replaces the file between the
+// look at its type and the open itself. The test program is linked with
+// --wrap=stat, so that the replacement happens right after the file layer's
+// stat, every time.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/file_system.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Done once, right after the next stat of this path.
+std::string replace_after_stat_of;
+std::function<void()> replacement;
+
+}  // namespace
+
+extern "C" int __real_stat(const char* path, struct stat* info);
+
+extern "C" int __wrap_stat(const char* path, struct stat* info) {
+  const int result = __real_stat(path, info);
+  if (replacement && replace_after_stat_of == path) {
+    const std::function<void()> replace = std::move(replacement);
+    replacement = nullptr;
+    replace();
+  }
+  return result;
+}
+
+namespace tobrisk {
+namespace {
+
+using ::tobrisk::testing::TempDir;
+using ::tobrisk::testing::WriteFile;
+
+TEST(PosixOpenRace, FileReplacedAfterItsTypeWasSeenIsRefused) {
+  TempDir dir;
+  const std::string path = dir / "photo.jpg";
+  const struct {
+    const char* what;
+    std::function<void()> replace;
+  } cases[] = {
+      {"another regular file",
+       [&] {
+         WriteFile(dir / "other.jpg", "other");
+         ASSERT_EQ(std::rename((dir / "other.jpg").c_str(), path.c_str()), 0);
+       }},
+      // Without a writer, an open that waits for one would never return.
+      {"a FIFO",
+       [&] {
+         ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+         ASSERT_EQ(std::rename((dir / "pipe").c_str(), path.c_str()), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / "new.jpg", "RIFF");
+    ASSERT_EQ(std::rename((dir / "new.jpg").c_str(), path.c_str()), 0);
+    replace_after_stat_of = path;
+    replacement = c.replace;
+    std::string error_text;
+    EXPECT_EQ(PlatformFileSystem().OpenForReading(path, &error_text), nullptr);
+    EXPECT_EQ(error_text, "Not a regular file");
+    EXPECT_FALSE(replacement) << "the file layer never looked at the file";
+  }
+
+  // Left alone, the same file opens.
+  WriteFile(dir / "new.jpg", "RIFF");
+  ASSERT_EQ(std::rename((dir / "new.jpg").c_str(), path.c_str()), 0);
+  std::string error_text;
+  EXPECT_NE(PlatformFileSystem().OpenForReading(path, &error_text), nullptr) << error_text;
+}
+
+}  // namespace
+}  // namespace tobrisk
