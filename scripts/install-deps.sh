@@ -15,9 +15,10 @@ build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev qt6-qpa-plugins)
 test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
   desktop-file-utils man-db)
 # googletest brings the sources that the cross build compiles; wine32 is
-# the i386 Wine that runs 32-bit programs.
+# the i386 Wine that runs 32-bit programs; nsis makes the installer, and
+# its test reads the zip and the programs' types.
 win32_packages=(cmake ninja-build googletest g++-mingw-w64-i686-posix
-  mingw-w64-i686-dev wine wine32:i386
+  mingw-w64-i686-dev wine wine32:i386 nsis unzip file
   xvfb xauth)  # a virtual X display for the windowed program's test
 
 case "${1:-all}" in
