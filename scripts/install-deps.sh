@@ -3,6 +3,9 @@
 # are missing. Runs as root (or through sudo when it is there).
 set -euo pipefail
 
+# What drawing the icon needs ("icons", for scripts/make-icon.sh only; the
+# images are committed, so building does not need it).
+icon_packages=(librsvg2-bin imagemagick)
 # What building the Linux programs needs ("build"; Qt 6 Widgets for
 # tobrisk-gui, and its platform plugins, offscreen among them, for its
 # tests), what building the 32-bit Windows programs and running them
@@ -11,20 +14,23 @@ set -euo pipefail
 build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev qt6-qpa-plugins)
 # clang with its sanitizer and fuzzer runtimes, for the sanitized build and
 # the fuzzer; the install test checks the desktop entry and reads the man
-# page.
+# page; the Debian packages are made with dpkg-shlibdeps (dpkg-dev, which
+# CPack runs with file) and checked by lintian.
 test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
-  desktop-file-utils man-db)
+  desktop-file-utils man-db dpkg-dev file lintian)
 # googletest brings the sources that the cross build compiles; wine32 is
-# the i386 Wine that runs 32-bit programs.
+# the i386 Wine that runs 32-bit programs; nsis makes the installer, and
+# its test reads the zip and the programs' types.
 win32_packages=(cmake ninja-build googletest g++-mingw-w64-i686-posix
-  mingw-w64-i686-dev wine wine32:i386
+  mingw-w64-i686-dev wine wine32:i386 nsis unzip file
   xvfb xauth)  # a virtual X display for the windowed program's test
 
 case "${1:-all}" in
   build) packages=("${build_packages[@]}") ;;
   win32) packages=("${win32_packages[@]}") ;;
+  icons) packages=("${icon_packages[@]}") ;;
   all) packages=("${build_packages[@]}" "${test_packages[@]}" "${win32_packages[@]}") ;;
-  *) echo "usage: $0 [build|win32|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|win32|icons|all]" >&2; exit 2 ;;
 esac
 
 missing=()

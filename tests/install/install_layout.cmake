@@ -32,6 +32,13 @@ foreach(file IN LISTS installed)
     if(differs)
       message(FATAL_ERROR "${file} is not the ${CMAKE_MATCH_1} pixel icon")
     endif()
+  elseif(file MATCHES "^share/icons/hicolor/scalable/")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${root}/${file}
+                            ${SOURCE_DIR}/gui/icons/tobrisk.svg
+                    RESULT_VARIABLE differs)
+    if(differs)
+      message(FATAL_ERROR "${file} is not the scalable icon")
+    endif()
   elseif(file MATCHES "\\.desktop$" AND DESKTOP_FILE_VALIDATE)
     execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${root}/${file} RESULT_VARIABLE invalid)
     if(invalid)
@@ -40,12 +47,15 @@ foreach(file IN LISTS installed)
   endif()
 endforeach()
 
-# The page as man shows it, looked up by either program's name under the
-# installed prefix.
-foreach(name tobrisk tobrisk-gui)
-  execute_process(COMMAND env MANPATH=${root}/share/man MANWIDTH=200 man ${name}
-                  OUTPUT_VARIABLE page RESULT_VARIABLE no_page ERROR_VARIABLE errors)
-  if(no_page OR NOT page MATCHES "NAME\n +tobrisk, +tobrisk-gui - recover WAV recordings")
-    message(FATAL_ERROR "man ${name}: ${no_page} ${errors}\n${page}")
+# Each program's page as man shows it, looked up by the program's name
+# under the installed prefix.
+foreach(file IN LISTS installed)
+  if(file MATCHES "^share/man/man1/(.*)\\.1\\.gz$")
+    set(name ${CMAKE_MATCH_1})
+    execute_process(COMMAND env MANPATH=${root}/share/man MANWIDTH=200 man ${name}
+                    OUTPUT_VARIABLE page RESULT_VARIABLE no_page ERROR_VARIABLE errors)
+    if(no_page OR NOT page MATCHES "NAME\n +${name} - recover WAV recordings")
+      message(FATAL_ERROR "man ${name}: ${no_page} ${errors}\n${page}")
+    endif()
   endif()
 endforeach()

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Tests the Debian packages as a user of Debian gets them: makes them with
+# cpack in the linux build, checks their fields and files and runs lintian
+# (no errors), installs them with apt-get, runs the installed tobrisk on
+# the sample and checks the man pages, the desktop entry and the icons,
+# then removes them and checks that no file of theirs is left. Installs
+# into the system, so it needs root (sudo when it is there): meant for a
+# throwaway machine such as CI. Packages of these names installed before
+# (by an earlier run, say) are removed first; the packages are removed at
+# the end whatever happens. Needs the linux build (scripts/test.sh builds
+# it); about 20 seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+build=$PWD/build/linux
+packages=(tobrisk tobrisk-gui)
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+
+work=$(mktemp -d)
+# apt reads local packages as its own unprivileged user.
+chmod 755 "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+check() {
+  local what=$1
+  shift
+  "$@" || fail "$what"
+  echo "ok: $what"
+}
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+remove_packages() {
+  local present=()
+  for package in "${packages[@]}"; do
+    if installed "$package"; then present+=("$package"); fi
+  done
+  if ((${#present[@]})); then
+    "${as_root[@]}" apt-get purge -y -q "${present[@]}" >"$work/purge.log" 2>&1 ||
+      { cat "$work/purge.log" >&2; return 1; }
+  fi
+}
+
+# 1. The packages.
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
+console_deb=$build/tobrisk_1.0_$(dpkg --print-architecture).deb
+gui_deb=$build/tobrisk-gui_1.0_$(dpkg --print-architecture).deb
+check "cpack made tobrisk and tobrisk-gui" test -f "$console_deb" -a -f "$gui_deb"
+field() { dpkg-deb -f "$1" "$2"; }
+for deb in "$console_deb" "$gui_deb"; do
+  check "$(basename "$deb"): version 1.0" test "$(field "$deb" Version)" = 1.0
+done
+check "tobrisk depends on the C and C++ libraries, no Qt" \
+  bash -c '[[ $1 == *"libc6 (>="* && $1 == *"libstdc++6"* && ${1,,} != *qt* ]]' sh "$(field "$console_deb" Depends)"
+check "tobrisk-gui depends on the Qt 6 libraries it links" \
+  bash -c '[[ $1 == *"libqt6core6 (>="* && $1 == *"libqt6gui6 (>="* && $1 == *"libqt6widgets6 (>="* ]]' \
+  sh "$(field "$gui_deb" Depends)"
+files_of() {  # the files (no folders) in a package, sorted
+  dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^[^.]*\.\//, "/"); print }' | LC_ALL=C sort
+}
+icons=""
+for size in 16 32 48 64 128 256; do
+  icons+="/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png "
+done
+expect_files() { tr ' ' '\n' <<<"$*" | grep . | LC_ALL=C sort; }
+check "tobrisk holds the program, its man page, copyright and changelog" \
+  diff -u <(expect_files /usr/bin/tobrisk /usr/share/man/man1/tobrisk.1.gz \
+    /usr/share/doc/tobrisk/copyright /usr/share/doc/tobrisk/changelog.gz) <(files_of "$console_deb")
+check "tobrisk-gui holds the window, its man page, desktop entry, icons, copyright, changelog" \
+  diff -u <(expect_files /usr/bin/tobrisk-gui /usr/share/man/man1/tobrisk-gui.1.gz \
+    /usr/share/applications/tobrisk-gui.desktop $icons /usr/share/icons/hicolor/scalable/apps/tobrisk.svg \
+    /usr/share/doc/tobrisk-gui/copyright /usr/share/doc/tobrisk-gui/changelog.gz) <(files_of "$gui_deb")
+
+echo "lintian:"
+status=0
+lintian --fail-on error --display-info "$console_deb" "$gui_deb" >"$work/lintian.log" 2>&1 || status=$?
+grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" || true
+check "lintian reports no errors" test "$status" -eq 0
+
+# 2. Installed with apt-get, as a user installs downloaded packages. One
+# run at a time on a machine: the packages are the system's.
+lock_dir=/run/lock
+[[ -d $lock_dir ]] || lock_dir=/tmp
+exec 9>"$lock_dir/tobrisk-package-test.lock"
+flock 9
+trap 'remove_packages || true; rm -rf "$work"' EXIT
+check "earlier installations of tobrisk, tobrisk-gui removed" remove_packages
+cp "$console_deb" "$gui_deb" "$work/"
+chmod 644 "$work"/*.deb
+check "apt-get install ./tobrisk_1.0_*.deb ./tobrisk-gui_1.0_*.deb" \
+  bash -c '"$@" >"$0/install.log" 2>&1 || { cat "$0/install.log" >&2; exit 1; }' "$work" \
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends \
+  "$work/$(basename "$console_deb")" "$work/$(basename "$gui_deb")"
+for package in "${packages[@]}"; do
+  check "$package 1.0 is installed" test "$(dpkg-query -W -f='${Status} ${Version}' "$package")" = \
+    "install ok installed 1.0"
+done
+dpkg-query -L "${packages[@]}" | LC_ALL=C sort -u >"$work/installed-paths"
+
+# The installed programs. tobrisk on a copy of the sample, in a folder of
+# the user's, gives the memo and the same report as the tested build.
+mkdir "$work/memos" "$work/reference"
+cp samples/voice-memo.jpg "$work/memos/"
+cp samples/voice-memo.jpg "$work/reference/"
+check "tobrisk is on the PATH as /usr/bin/tobrisk" test "$(command -v tobrisk)" = /usr/bin/tobrisk
+check "installed tobrisk runs on the sample" \
+  bash -c 'cd "$1" && /usr/bin/tobrisk voice-memo.jpg >../memos.out' sh "$work/memos"
+(cd "$work/reference" && "$build/console/tobrisk" voice-memo.jpg >../reference.out)
+check "its report is the built program's" cmp -s "$work/memos.out" "$work/reference.out"
+check "the recovered WAV is the memo" cmp -s "$work/memos/voice-memo_1.wav" "$source_dir/samples/memo.wav"
+check "installed tobrisk-gui finds every library it needs" \
+  bash -c '! ldd /usr/bin/tobrisk-gui | grep -q "not found"'
+# The window starts and stays up until it is ended.
+status=0
+timeout 3 env QT_QPA_PLATFORM=offscreen /usr/bin/tobrisk-gui >"$work/gui.log" 2>&1 || status=$?
+check "installed tobrisk-gui starts and shows its window" test "$status" -eq 124
+
+for name in tobrisk tobrisk-gui; do
+  check "man $name finds /usr/share/man/man1/$name.1.gz" test "$(man -w "$name")" = "/usr/share/man/man1/$name.1.gz"
+  check "man $name shows the page" bash -c \
+    'MANWIDTH=80 man "$1" 2>/dev/null | grep -qE "^ +$1 +- +recover +WAV +recordings"' sh "$name"
+  check "$name's copyright file is in the machine-readable format" bash -c \
+    'head -n 1 "$1" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+     grep -qx "License: Expat" "$1"' sh "/usr/share/doc/$name/copyright"
+  check "$name's changelog is gzipped and names version 1.0" bash -c \
+    'zcat "$1" | head -n 1 | grep -q "^tobrisk (1.0) "' sh "/usr/share/doc/$name/changelog.gz"
+done
+desktop=/usr/share/applications/tobrisk-gui.desktop
+check "desktop entry is valid" desktop-file-validate "$desktop"
+check "desktop entry starts tobrisk-gui with the files and offers it for JPEG pictures" \
+  bash -c 'grep -qx "Exec=tobrisk-gui %F" "$1" && grep -qx "MimeType=image/jpeg;" "$1" && grep -qx "Icon=tobrisk" "$1"' \
+  sh "$desktop"
+for size in 16 32 48 64 128 256; do
+  icon=/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png
+  check "icon $size x $size" bash -c \
+    'cmp -s "$1" "$2" && file -b "$1" | grep -q "^PNG image data, $3 x $3, 8-bit/color RGBA"' \
+    sh "$icon" "$source_dir/gui/icons/tobrisk-$size.png" "$size"
+done
+check "scalable icon" cmp -s /usr/share/icons/hicolor/scalable/apps/tobrisk.svg "$source_dir/gui/icons/tobrisk.svg"
+
+# 3. Removed: no file of theirs is left, the WAV the user recovered stays.
+check "apt-get purge tobrisk tobrisk-gui" remove_packages
+for package in "${packages[@]}"; do
+  check "$package is no longer installed" bash -c '! dpkg-query -W -f="\${Status}" "$1" 2>/dev/null | grep -q "ok installed"' sh "$package"
+done
+left=()
+while IFS= read -r path; do
+  # Folders are shared with other packages (/usr/bin and the like); the
+  # packages' own documentation folders must go.
+  if [[ -e $path && (! -d $path || $path == /usr/share/doc/tobrisk*) ]]; then left+=("$path"); fi
+done <"$work/installed-paths"
+if ((${#left[@]})); then printf '  left: %s\n' "${left[@]}"; fi
+check "no file of the packages is left" test "${#left[@]}" -eq 0
+check "the recovered WAV is still there" cmp -s "$work/memos/voice-memo_1.wav" "$source_dir/samples/memo.wav"
+echo "Debian packages: all checks passed"
