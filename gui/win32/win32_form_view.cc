@@ -18,9 +18,9 @@ namespace {
 
 constexpr char kFormClass[] = "TForm1";
 
-// Posted to the window to run the command line's paths from the message
-// loop.
-constexpr UINT kOpenFilesWhenShown = WM_APP + 1;
+// Posted to the window to run the files brought from outside (the command
+// line's, a drop's) from the message loop.
+constexpr UINT kOpenPendingFiles = WM_APP + 1;
 
 // Form1 (bsSingle, system menu and close box only).
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_BORDER;
@@ -210,8 +210,8 @@ LRESULT Win32FormView::Handle(HWND window, UINT message, WPARAM wparam,
     case WM_DROPFILES:
       DropFiles(reinterpret_cast<HDROP>(wparam));
       return 0;
-    case kOpenFilesWhenShown:
-      form_->OpenFiles(std::exchange(files_when_shown_, {}));
+    case kOpenPendingFiles:
+      form_->OpenFiles(std::exchange(pending_files_, {}));
       return 0;
     case WM_DESTROY:
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);
@@ -226,15 +226,17 @@ LRESULT Win32FormView::Handle(HWND window, UINT message, WPARAM wparam,
 
 void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
   if (files.empty() || window_ == nullptr) return;
-  files_when_shown_ = std::move(files);
-  PostMessageA(window_, kOpenFilesWhenShown, 0, 0);
+  pending_files_ = std::move(files);
+  PostMessageA(window_, kOpenPendingFiles, 0, 0);
 }
 
 // The dropped files are run as a selection, in the order the shell gives
 // them. A drop during a run is ignored, as File > Open is then; so is a
 // drop with a folder among its names, since a folder is no input.
 // WM_DROPFILES comes once the drop is over, so there is no drag feedback
-// to refuse it with.
+// to refuse it with. The run starts from a message of its own, so that
+// the drop ends at once for the program it came from (under Wine the drag
+// source would otherwise wait for the whole run).
 void Win32FormView::DropFiles(HDROP drop) {
   std::vector<std::string> files;
   const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
@@ -248,8 +250,12 @@ void Win32FormView::DropFiles(HDROP drop) {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   };
-  if (form_->Running() || std::any_of(files.begin(), files.end(), is_folder)) return;
-  form_->OpenFiles(std::move(files));
+  if (form_->Running() || !pending_files_.empty() ||
+      std::any_of(files.begin(), files.end(), is_folder)) {
+    return;
+  }
+  pending_files_ = std::move(files);
+  PostMessageA(window_, kOpenPendingFiles, 0, 0);
 }
 
 int Win32FormView::RunMessageLoop() {

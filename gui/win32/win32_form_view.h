@@ -58,7 +58,8 @@ class Win32FormView final : public FormView {
   HWND memo_ = nullptr;
   HWND status_bar_ = nullptr;
   HFONT font_ = nullptr;
-  std::vector<std::string> files_when_shown_;
+  // Files brought from outside, waiting for their run to start.
+  std::vector<std::string> pending_files_;
   bool terminated_ = false;
   int exit_code_ = 0;
 };
