@@ -2,8 +2,8 @@
 
 #include <exception>
 #include <new>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/extract_from_file.h"

@@ -85,7 +85,10 @@ echo "$output"
 # Until the server of the first part has ended, a new program would join
 # its display-less default desktop.
 wineserver -w
+# Wine's services may still hold the display when it goes away, and say
+# so; the driver's last line is the verdict.
 output=$(xvfb-run -a "$0" --outside-on-display "$scratch/outside" "$scratch/exchange" 2>&1 |
-  tr -d '\r' | grep -v 'FS volume label and serial are not available' || true)
+  tr -d '\r' | grep -v -e 'FS volume label and serial are not available' \
+    -e '^X connection to .* broken' || true)
 echo "$output"
-[[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]
+[[ $(grep '^gui_driver: ' <<<"$output" | tail -n 1) == "gui_driver: all checks passed" ]]
