@@ -9,10 +9,14 @@ bool TOpenDialog::Execute(FormView& view) {
       answer.files.empty()) {
     return false;
   }
-  Files = std::move(answer.files);
-  FileName = Files.front();
+  Select(std::move(answer.files));
   FilterIndex = answer.filter_index;
   return true;
+}
+
+void TOpenDialog::Select(std::vector<std::string> files) {
+  Files = std::move(files);
+  if (!Files.empty()) FileName = Files.front();
 }
 
 }  // namespace tobrisk

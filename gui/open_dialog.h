@@ -19,6 +19,9 @@ class TOpenDialog {
   // the list and remembers its first file and the file-type choice.
   // Returns whether the user accepted.
   bool Execute(FormView& view);
+  // Makes `files` the list, as if the user had accepted them: the first
+  // is proposed next time; the file-type choice stays.
+  void Select(std::vector<std::string> files);
 
   std::string Filter;
   std::string FileName;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/extract_from_file.h"
@@ -36,19 +37,30 @@ bool TForm1::FireEvent(std::string_view component, std::string_view event) noexc
   bool can_close = true;
   for (const EventBinding& binding : kForm1Events) {
     if (binding.component != component || binding.event != event) continue;
-    try {
-      binding.invoke(*this, can_close);
-    } catch (const Exception& failure) {
-      ShowFailure(failure.Message());
-    } catch (const std::bad_alloc&) {
-      ShowFailure(EOutOfMemory().Message());
-    } catch (const std::exception& failure) {
-      ShowFailure(failure.what());
-    } catch (...) {
-      ShowFailure("Unknown failure");
-    }
+    Guarded([&] { binding.invoke(*this, can_close); });
   }
   return can_close;
+}
+
+bool TForm1::OpenFiles(std::vector<std::string> files) noexcept {
+  if (running_ || files.empty()) return false;
+  Guarded([&] { RunFiles(std::move(files)); });
+  return true;
+}
+
+template <typename Handler>
+void TForm1::Guarded(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const Exception& failure) {
+    ShowFailure(failure.Message());
+  } catch (const std::bad_alloc&) {
+    ShowFailure(EOutOfMemory().Message());
+  } catch (const std::exception& failure) {
+    ShowFailure(failure.what());
+  } catch (...) {
+    ShowFailure("Unknown failure");
+  }
 }
 
 void TForm1::ShowFailure(const std::string& message) noexcept {
@@ -65,6 +77,15 @@ void TForm1::ShowFailure(const std::string& message) noexcept {
 void TForm1::O1Click() {
   if (running_) return;
   if (!OpenDialog1.Execute(view_)) return;
+  RunFiles(OpenDialog1.Files);
+}
+
+// File > Open, the command line and a drop all run here. The list becomes
+// the dialog's, as an accepted selection does, so the dialog proposes its
+// first file next time.
+void TForm1::RunFiles(std::vector<std::string> files) {
+  if (running_ || files.empty()) return;
+  OpenDialog1.Select(std::move(files));
   struct RunScope {
     bool& running;
     explicit RunScope(bool& flag) : running(flag) { running = true; }

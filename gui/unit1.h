@@ -3,7 +3,9 @@
 // by component and event name; the bindings are in one table in unit1.cc.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/form_view.h"
 #include "gui/open_dialog.h"
@@ -26,6 +28,14 @@ class TForm1 {
   // Asks the close guard whether the window may close now.
   bool CloseQuery() noexcept { return FireEvent("Form1", "OnCloseQuery"); }
 
+  // Files brought to the window from outside (its command line, a drop):
+  // run as if they had been selected in File > Open, failures shown in the
+  // failure box as for a handler. Returns false, and runs nothing, while a
+  // run is going (as File > Open does then) or when `files` is empty.
+  bool OpenFiles(std::vector<std::string> files) noexcept;
+  // Whether a run is going, so that files brought in now are refused.
+  bool Running() const noexcept { return running_; }
+
   // File > Open: runs the core over every file the user selects.
   void O1Click();
   // The log's text changed: scroll it down by one line.
@@ -38,6 +48,12 @@ class TForm1 {
   TOpenDialog OpenDialog1;
 
  private:
+  // The one way in for a run: `files` becomes the dialog's list, which the
+  // run reads, and the core runs over it in its order.
+  void RunFiles(std::vector<std::string> files);
+  // Runs `handler`; whatever it lets escape is shown in the failure box.
+  template <typename Handler>
+  void Guarded(Handler&& handler) noexcept;
   void ShowFailure(const std::string& message) noexcept;
 
   FormView& view_;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes docs/gui-win32.png: "Tobrisk GUI.exe" under Wine on a virtual
-# display, after the end-to-end driver's run over several files. Wine's
-# own virtual desktop draws the title bar, as there is no window manager.
+# display, after the end-to-end driver started it with files on its
+# command line (two relative paths, a lone pair of quotes and a name that
+# does not exist). Wine's own virtual desktop draws the title bar, as
+# there is no window manager.
 # Needs the win32 build (cmake --preset win32 && cmake --build --preset win32).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +26,7 @@ hold=$scratch/hold
 mkdir "$work" "$hold"
 wine explorer /desktop=Tobrisk,640x330 "$build/tests/gui/win32/gui_driver.exe" \
   "$(winepath -w "$build/gui/win32/Tobrisk GUI.exe")" "$(winepath -w "$work")" \
-  --hold "$(winepath -w "$hold")" >/dev/null 2>&1 &
+  --outside --hold "$(winepath -w "$hold")" >/dev/null 2>&1 &
 driver=$!
 for _ in $(seq 600); do
   [[ -e $hold/ready ]] && break

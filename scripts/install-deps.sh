@@ -23,7 +23,8 @@ test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
 # its test reads the zip and the programs' types.
 win32_packages=(cmake ninja-build googletest g++-mingw-w64-i686-posix
   mingw-w64-i686-dev wine wine32:i386 nsis unzip file
-  xvfb xauth)  # a virtual X display for the windowed program's test
+  xvfb xauth  # a virtual X display for the windowed program's test
+  xdotool)    # which drags files onto it there
 
 case "${1:-all}" in
   build) packages=("${build_packages[@]}") ;;

@@ -1,5 +1,6 @@
-// tobrisk-gui: shows the main window, centred, and runs the event loop
-// until the window has been closed. Exit code 0.
+// tobrisk-gui: shows the main window, centred, runs the paths of its
+// command line as a selection, and runs the event loop until the window
+// has been closed. Exit code 0.
 #include <QApplication>
 #include <QScreen>
 
@@ -22,6 +23,9 @@ int Project1(int& argc, char** argv) {
     frame.moveCenter(screen->availableGeometry().center());
     Form1.move(frame.topLeft());
   }
+  // Qt has taken its own options (-platform, -style...) out of the
+  // arguments; the rest are paths, run once the window has been painted.
+  Form1.OpenFilesWhenShown(CommandLineFiles(QApplication::arguments()));
   Form1.show();
   QApplication::exec();
   return 0;

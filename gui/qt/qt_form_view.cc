@@ -1,15 +1,24 @@
 #include "gui/qt/qt_form_view.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QTextCursor>
+#include <QUrl>
+#include <utility>
 
 #include "gui/form1_description.h"
 #include "gui/qt/name_filters.h"
@@ -51,6 +60,7 @@ QtForm1::QtForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   // resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   connect(qApp, &QGuiApplication::commitDataRequest, this, &QtForm1::CommitData);
+  setAcceptDrops(true);
 }
 
 QtForm1::~QtForm1() = default;
@@ -79,13 +89,46 @@ void QtForm1::ProcessPendingMessages() {
   QCoreApplication::sendPostedEvents();
 }
 
+namespace {
+
+// The names typed into the dialog's name field, as full paths: each name
+// in double quotes when there are quotes ("a.jpg" "b.jpg"), otherwise the
+// whole text; a name that is not a full path is taken in the dialog's
+// folder. The names need not exist.
+QStringList TypedFiles(const QString& typed, const QDir& folder) {
+  QStringList names;
+  if (!typed.contains(u'"')) {
+    names.push_back(typed);
+  } else {
+    const QStringList pieces = typed.split(u'"');
+    for (qsizetype i = 1; i < pieces.size(); i += 2) names.push_back(pieces[i]);
+  }
+  QStringList files;
+  for (const QString& name : names) {
+    if (!name.isEmpty()) files.push_back(QDir::cleanPath(folder.absoluteFilePath(name)));
+  }
+  return files;
+}
+
+}  // namespace
+
 bool QtForm1::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) {
   // Qt's own dialog, the same on every desktop; it has no title of its own
   // and starts in Qt's default folder unless a file is proposed.
   QFileDialog dialog(this);
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
+  // A typed name need not exist. In its mode for several existing files
+  // Qt's dialog refuses such a name, so it is used in its mode for any
+  // file name, with the file lists set back to selecting several files;
+  // the names are then read from the name field, where the dialog also
+  // puts the files selected in its lists.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  for (const char* list : {"listView", "treeView"}) {
+    if (auto* view = dialog.findChild<QAbstractItemView*>(QString::fromLatin1(list))) {
+      view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+  }
   const QStringList filters = QtNameFilters(request.filter);
   dialog.setNameFilters(filters);
   if (request.filter_index >= 1 && request.filter_index <= filters.size()) {
@@ -98,8 +141,12 @@ bool QtForm1::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnsw
   }
   if (dialog.exec() != QDialog::Accepted) return false;
 
+  const auto* name_field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QStringList files;
+  if (name_field != nullptr) files = TypedFiles(name_field->text(), dialog.directory());
+  if (files.isEmpty()) files = dialog.selectedFiles();
   answer->files.clear();
-  for (const QString& file : dialog.selectedFiles()) answer->files.push_back(ToBytes(file));
+  for (const QString& file : files) answer->files.push_back(ToBytes(file));
   answer->filter_index = NameFilterIndex(filters, dialog.selectedNameFilter());
   return true;
 }
@@ -129,18 +176,86 @@ void QtForm1::O1Click() { form_.FireEvent("O1", "OnClick"); }
 
 void QtForm1::Memo1Change() { form_.FireEvent("Memo1", "OnChange"); }
 
-void QtForm1::FormCloseQuery(bool& CanClose) { CanClose = form_.CloseQuery(); }
-
 void QtForm1::A1Click() { form_.FireEvent("A1", "OnClick"); }
 
 void QtForm1::closeEvent(QCloseEvent* event) {
-  bool can_close = true;
-  emit OnCloseQuery(can_close);
-  if (can_close) {
+  if (form_.CloseQuery()) {
     event->accept();
   } else {
     event->ignore();  // silently: no message, no sound
   }
+}
+
+std::vector<std::string> CommandLineFiles(const QStringList& arguments) {
+  std::vector<std::string> files;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (!arguments[i].isEmpty()) files.push_back(ToBytes(arguments[i]));
+  }
+  return files;
+}
+
+void QtForm1::OpenFilesWhenShown(std::vector<std::string> files) {
+  if (files.empty()) return;
+  pending_files_ = std::move(files);
+  run_when_painted_ = true;
+  if (isVisible()) update();
+}
+
+// The window's own paint comes after its parts' in each paint; the run
+// starts from the event loop once it has been drawn.
+void QtForm1::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (run_when_painted_) {
+    run_when_painted_ = false;
+    RunPendingFilesSoon();
+  }
+}
+
+// Queued, so that a drop is over for the program it came from before the
+// run starts, and the run handles events at its progress reports only.
+void QtForm1::RunPendingFilesSoon() {
+  QMetaObject::invokeMethod(
+      this, [this] { form_.OpenFiles(std::exchange(pending_files_, {})); }, Qt::QueuedConnection);
+}
+
+std::vector<std::string> QtForm1::DroppableFiles(const QMimeData* mime) const {
+  if (form_.Running() || !pending_files_.empty() || mime == nullptr || !mime->hasUrls()) return {};
+  std::vector<std::string> files;
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    if (path.isEmpty() || QFileInfo(path).isDir()) return {};
+    files.push_back(ToBytes(path));
+  }
+  return files;
+}
+
+void QtForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppableFiles(event->mimeData()).empty()) {
+    event->ignore();
+  } else {
+    event->acceptProposedAction();
+  }
+}
+
+// Asked again at every move, since a run may have started meanwhile.
+void QtForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppableFiles(event->mimeData()).empty()) {
+    event->ignore();
+  } else {
+    event->acceptProposedAction();
+  }
+}
+
+void QtForm1::dropEvent(QDropEvent* event) {
+  std::vector<std::string> files = DroppableFiles(event->mimeData());
+  if (files.empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  pending_files_ = std::move(files);
+  RunPendingFilesSoon();
 }
 
 // While a file is being processed the program declines to end; asking for

@@ -1,17 +1,25 @@
 // Form1 on Qt Widgets: the main window built from form1.ui, and the view
-// through which TForm1 drives it. The handlers are bound to the
-// components' signals by name in form1.ui; each slot below hands its
-// event to TForm1, which catches every failure of the handler.
+// through which TForm1 drives it. The components' signals are bound to the
+// slots below by name in form1.ui; each slot hands its event to TForm1,
+// which runs the handler bound to it and catches every failure. A close
+// request has no signal of its own in Qt: closeEvent asks TForm1 directly.
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/form_view.h"
 #include "gui/unit1.h"
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QPaintEvent;
 class QSessionManager;
 
 namespace Ui {
@@ -19,6 +27,12 @@ class Form1;
 }
 
 namespace tobrisk {
+
+// The paths of the program's command line: the arguments after the
+// program's name, once Qt has taken its own options out, in the file-name
+// encoding. Empty arguments are left out, as the Windows splitter drops a
+// lone pair of double quotes.
+std::vector<std::string> CommandLineFiles(const QStringList& arguments);
 
 class QtForm1 final : public QMainWindow, public FormView {
   Q_OBJECT
@@ -36,27 +50,41 @@ class QtForm1 final : public QMainWindow, public FormView {
   void ShowInformationBox(const std::string& caption, const std::string& text) override;
   void ShowFailureBox(const std::string& caption, const std::string& text) override;
 
- signals:
-  // Raised by every close request; a slot sets CanClose to false to keep
-  // the window open.
-  void OnCloseQuery(bool& CanClose);
+  // Runs `files` as a selection once the window has been shown and
+  // painted: the command line's paths.
+  void OpenFilesWhenShown(std::vector<std::string> files);
 
  public slots:
   void O1Click();
   void Memo1Change();
-  void FormCloseQuery(bool& CanClose);
   void A1Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  // Files dropped on the window run as a selection. The drag is refused
+  // (the pointer shows it) during a run, and when it brings anything but
+  // local files: a folder, a remote URL, no URL at all.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // The local files a drag brings, or nothing when it is to be refused.
+  std::vector<std::string> DroppableFiles(const QMimeData* mime) const;
+  // Starts the run of the files waiting, from the event loop.
+  void RunPendingFilesSoon();
+
   // The session manager asks before the user is logged off: the answer is
   // the close guard's.
   void CommitData(QSessionManager& manager);
 
   std::unique_ptr<Ui::Form1> ui_;
   TForm1 form_;
+  // Files brought from outside, waiting for their run to start; the
+  // command line's wait for the first paint.
+  std::vector<std::string> pending_files_;
+  bool run_when_painted_ = false;
 };
 
 }  // namespace tobrisk

@@ -1,7 +1,9 @@
-// Tobrisk GUI: shows the main window and runs its message loop until the
-// window is closed. Exit code 0.
+// Tobrisk GUI: shows the main window, runs the paths of its command line
+// as a selection, and runs its message loop until the window is closed.
+// Exit code 0.
 #include <windows.h>
 
+#include "console/command_line_splitter.h"
 #include "gui/unit1.h"
 #include "gui/win32/win32_form_view.h"
 
@@ -11,6 +13,10 @@ int Project1(HINSTANCE instance) {
   Win32FormView view(instance);
   TForm1 form(view);
   if (!view.Create(form)) return 1;
+  // Paths on the command line (Explorer's "Open with", "Send To", files
+  // dropped on the program's icon) are split as the console program
+  // splits its own, one ANSI character at a time.
+  view.OpenFilesWhenShown(SplitCommandLine(GetCommandLineA(), AnsiCharacterStep));
   return view.RunMessageLoop();
 }
 

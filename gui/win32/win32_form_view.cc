@@ -2,8 +2,11 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gui/form1_description.h"
@@ -14,6 +17,10 @@ namespace tobrisk {
 namespace {
 
 constexpr char kFormClass[] = "TForm1";
+
+// Posted to the window to run the files brought from outside (the command
+// line's, a drop's) from the message loop.
+constexpr UINT kOpenPendingFiles = WM_APP + 1;
 
 // Form1 (bsSingle, system menu and close box only).
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_BORDER;
@@ -123,6 +130,8 @@ bool Win32FormView::Create(TForm1& form) {
                  height + missing, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   CreateComponents();
+  // Files dropped from Explorer come as WM_DROPFILES.
+  DragAcceptFiles(window_, TRUE);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
   return true;
@@ -198,6 +207,12 @@ LRESULT Win32FormView::Handle(HWND window, UINT message, WPARAM wparam,
       return 0;
     case WM_QUERYENDSESSION:  // the user logs off or the system shuts down
       return form_->CloseQuery() ? TRUE : FALSE;
+    case WM_DROPFILES:
+      DropFiles(reinterpret_cast<HDROP>(wparam));
+      return 0;
+    case kOpenPendingFiles:
+      form_->OpenFiles(std::exchange(pending_files_, {}));
+      return 0;
     case WM_DESTROY:
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);
       window_ = nullptr;
@@ -207,6 +222,40 @@ LRESULT Win32FormView::Handle(HWND window, UINT message, WPARAM wparam,
       break;
   }
   return DefWindowProcA(window, message, wparam, lparam);
+}
+
+void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
+  if (files.empty() || window_ == nullptr) return;
+  pending_files_ = std::move(files);
+  PostMessageA(window_, kOpenPendingFiles, 0, 0);
+}
+
+// The dropped files are run as a selection, in the order the shell gives
+// them. A drop during a run is ignored, as File > Open is then; so is a
+// drop with a folder among its names, since a folder is no input.
+// WM_DROPFILES comes once the drop is over, so there is no drag feedback
+// to refuse it with. The run starts from a message of its own, so that
+// the drop ends at once for the program it came from (under Wine the drag
+// source would otherwise wait for the whole run).
+void Win32FormView::DropFiles(HDROP drop) {
+  std::vector<std::string> files;
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::string name(DragQueryFileA(drop, i, nullptr, 0), '\0');
+    name.resize(DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size() + 1)));
+    files.push_back(std::move(name));
+  }
+  DragFinish(drop);
+  const auto is_folder = [](const std::string& name) {
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  };
+  if (form_->Running() || !pending_files_.empty() ||
+      std::any_of(files.begin(), files.end(), is_folder)) {
+    return;
+  }
+  pending_files_ = std::move(files);
+  PostMessageA(window_, kOpenPendingFiles, 0, 0);
 }
 
 int Win32FormView::RunMessageLoop() {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "gui/form_view.h"
 
@@ -27,6 +28,10 @@ class Win32FormView final : public FormView {
   // Dispatches messages until the main window has been closed; returns the
   // process's exit code.
   int RunMessageLoop();
+  // Runs `files` (the paths of the command line) as a selection once the
+  // message loop has started, that is after the window has been shown
+  // and painted.
+  void OpenFilesWhenShown(std::vector<std::string> files);
 
   void AppendLogLine(const std::string& text) override;
   void ScrollLogLineDown() override;
@@ -45,6 +50,7 @@ class Win32FormView final : public FormView {
   LRESULT Handle(HWND window, UINT message, WPARAM wparam,
                  LPARAM lparam);
   void CreateComponents();
+  void DropFiles(HDROP drop);
 
   HINSTANCE instance_;
   TForm1* form_ = nullptr;
@@ -52,6 +58,8 @@ class Win32FormView final : public FormView {
   HWND memo_ = nullptr;
   HWND status_bar_ = nullptr;
   HFONT font_ = nullptr;
+  // Files brought from outside, waiting for their run to start.
+  std::vector<std::string> pending_files_;
   bool terminated_ = false;
   int exit_code_ = 0;
 };

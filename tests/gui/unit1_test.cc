@@ -254,6 +254,72 @@ TEST_F(Form1Test, OpenDuringARunDoesNothing) {
   EXPECT_EQ(Busy, 0);
 }
 
+// Files brought in from outside (command line, drop) run as a selection:
+// their processing lines count them, a missing one gets its line, and the
+// dialog then proposes the first of them with the choice it had.
+TEST_F(Form1Test, FilesBroughtInRunAsASelectionAndBecomeTheProposal) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  const std::string missing = dir_ / "nothere.jpg";
+  view_.Accept({a}, 2);
+  ChooseOpen();
+  EXPECT_TRUE(form_.OpenFiles({b, missing, a}));
+  Lines second_a = PhotoLines(a, 3, 3, "a.jpg");
+  second_a[3] = "Extracted: " + (dir_ / "a_2.wav");
+  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 1, "a.jpg"), PhotoLines(b, 1, 3, "b.jpg"),
+                               {"FAILED: File " + missing + " does not exist!"}, second_a}));
+  EXPECT_EQ(form_.OpenDialog1.Files, (Lines{b, missing, a}));
+  EXPECT_EQ(view_.dialog_requests.size(), 1u);  // no dialog for them
+
+  view_.Cancel();
+  ChooseOpen();
+  ASSERT_EQ(view_.dialog_requests.size(), 2u);
+  EXPECT_EQ(view_.dialog_requests[1].file_name, b);
+  EXPECT_EQ(view_.dialog_requests[1].filter_index, 2);
+  EXPECT_FALSE(form_.Running());
+}
+
+TEST_F(Form1Test, FilesBroughtInAreRefusedDuringARunAndWhenThereAreNone) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  std::vector<bool> taken;
+  std::vector<bool> running;
+  view_.on_pending_messages = [&] {
+    running.push_back(form_.Running());
+    taken.push_back(form_.OpenFiles({b}));
+  };
+  EXPECT_TRUE(form_.OpenFiles({a}));
+  ASSERT_FALSE(taken.empty());
+  for (bool answer : taken) EXPECT_FALSE(answer);
+  for (bool answer : running) EXPECT_TRUE(answer);
+  EXPECT_EQ(view_.log, PhotoLines(a, 1, 1, "a.jpg"));
+  EXPECT_EQ(form_.OpenDialog1.Files, (Lines{a}));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "b_1.wav"));
+
+  // Nor does File > Open take over a run that came from outside.
+  view_.Accept({b});
+  view_.on_pending_messages = [&] { ChooseOpen(); };
+  EXPECT_TRUE(form_.OpenFiles({a}));
+  EXPECT_TRUE(view_.dialog_requests.empty());
+
+  view_.on_pending_messages = nullptr;
+  const Lines before = view_.log;
+  EXPECT_FALSE(form_.OpenFiles({}));
+  EXPECT_EQ(view_.log, before);
+  EXPECT_EQ(form_.OpenDialog1.Files, (Lines{a}));
+}
+
+TEST_F(Form1Test, FailureOfFilesBroughtInShowsTheBoxAndEndsTheirRun) {
+  const std::string a = Photo("a.jpg"), c = Photo("c.jpg");
+  const std::string b = dir_ / "b.jpg";
+  WriteFile(b, Filler(600) + MakeChunk(5000, Filler(600)));
+  EXPECT_TRUE(form_.OpenFiles({a, b, c}));
+  EXPECT_EQ(view_.failure_boxes, (std::vector<Box>{{"Tobrisk", "Stream read error."}}));
+  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 3, "a.jpg"), {"-- PROCESSING: 2 of 3 : " + b}}));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
+  EXPECT_EQ(Busy, 0);
+  EXPECT_FALSE(form_.Running());
+  EXPECT_TRUE(form_.CloseQuery());
+}
+
 TEST_F(Form1Test, UnknownEventsRunNothing) {
   view_.Accept({Photo("a.jpg")});
   EXPECT_TRUE(form_.FireEvent("O1", "OnDblClick"));

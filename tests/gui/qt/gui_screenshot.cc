@@ -1,17 +1,15 @@
 // Takes the picture of the Linux window for the README: the real window on
-// the offscreen platform after a run over the given pictures, chosen in
-// the real file dialog as a user would.
+// the offscreen platform after a run over the given pictures, started from
+// the command line as `tobrisk-gui PICTURE...` starts it.
 //   gui_screenshot OUTPUT.png PICTURE...
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QLabel>
+#include <QTest>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "gui/qt/qt_form_view.h"
-#include "tests/gui/qt/modal.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -21,22 +19,26 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   tobrisk::QtForm1 window;
+  std::vector<std::string> pictures(argv + 2, argv + argc);
+  window.OpenFilesWhenShown(pictures);
   window.show();
-
-  QString typed;
-  for (int i = 2; i < argc; ++i) {
-    typed += QLatin1Char('"') + QFileInfo(QString::fromLocal8Bit(argv[i])).fileName() +
-             QLatin1String("\" ");
-  }
-  const QString folder = QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath();
-  tobrisk::testing::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->setDirectory(folder);
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed.trimmed());
-    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
-    if (dialog->isVisible()) dialog->reject();
-  });
-  window.findChild<QAction*>(QStringLiteral("O1"))->trigger();
+  // The run is over when the last file has left its summary or its line.
+  const auto* status = window.findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"));
+  const QString last = QString::fromLocal8Bit(argv[argc - 1]);
+  const bool done = QTest::qWaitFor(
+      [&] {
+        const QString log = window.findChild<QWidget*>(QStringLiteral("Memo1"))
+                                ->property("plainText")
+                                .toString();
+        return log.contains(QLatin1String(" from ") + last.section(u'/', -1)) ||
+               log.contains(QLatin1String("File ") + last + QLatin1String(" does not exist!"));
+      },
+      10000);
   QCoreApplication::processEvents();
+  if (!done || status == nullptr) {
+    std::fputs("the run did not end\n", stderr);
+    return 1;
+  }
   if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;

@@ -5,7 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -101,6 +110,28 @@ class QtForm1Test : public ::testing::Test {
   // The file-type choice that the dialog shows.
   static QComboBox* FileTypes(QFileDialog* dialog) {
     return dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  }
+
+  // Chooses File > Open and types `typed` into the dialog's name field key
+  // by key, with the focus there, as a user does; then presses Open.
+  void OpenAndType(const QString& typed) {
+    WhenModal<QFileDialog>([this, typed](QFileDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(dir_.path().string()));
+      dialog->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      auto* name_field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      name_field->setFocus();
+      EXPECT_TRUE(name_field->hasFocus());
+      name_field->clear();
+      QTest::keyClicks(name_field, typed);
+      EXPECT_EQ(name_field->text(), typed);
+      QPushButton* open =
+          dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+      EXPECT_TRUE(open->isEnabled()) << typed.toStdString();
+      open->click();
+      if (dialog->isVisible()) dialog->reject();  // never leave the test hanging
+    });
+    Child<QAction>("O1")->trigger();
   }
 
   // Chooses File > Open; the dialog, once shown, gets the file-type choice
@@ -234,7 +265,13 @@ TEST_F(QtForm1Test, AccessKeysReachAboutAndOpen) {
 
 TEST_F(QtForm1Test, DialogSettingsAndCancelChangesNothing) {
   WhenModal<QFileDialog>([](QFileDialog* dialog) {
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    // Any name may be typed, and several files selected in the lists.
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+    for (const char* list : {"listView", "treeView"}) {
+      auto* view = dialog->findChild<QAbstractItemView*>(QString::fromLatin1(list));
+      ASSERT_NE(view, nullptr) << list;
+      EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection) << list;
+    }
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->nameFilters(), (QStringList{"jpg (*.jpg *.jpeg)", "anyfile (*)"}));
@@ -369,6 +406,212 @@ TEST_F(QtForm1Test, AboutDuringARunIsShownAtAProgressReportAndTheScanResumes) {
   EXPECT_EQ(boxes, (std::vector<SeenBox>{{QMessageBox::Information, "Tobrisk", form1::kAboutText, 1}}));
   EXPECT_EQ(Log(), PhotoLines(a, 1, 1, 3));
   EXPECT_EQ(ProgressPanel(), "DONE [100%]");
+}
+
+// Names typed in the dialog need not exist: each is passed on, and the
+// core writes its missing-input line for it, as on Windows.
+TEST_F(QtForm1Test, TypedNamesThatDoNotExistArePassedOn) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  const std::string missing = dir_ / "nothere.jpg";
+  OpenAndType(QStringLiteral("\"a.jpg\" \"nothere.jpg\" \"b.jpg\""));
+  Lines expected = PhotoLines(a, 1, 3);
+  expected.push_back("FAILED: File " + missing + " does not exist!");
+  const Lines third = PhotoLines(b, 3, 3);
+  expected.insert(expected.end(), third.begin(), third.end());
+  EXPECT_EQ(Log(), expected);
+
+  OpenAndType(QStringLiteral("nothere.jpg"));
+  expected.push_back("FAILED: File " + missing + " does not exist!");
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(ProgressPanel(), "DONE [100%]");  // a missing file leaves it
+}
+
+// Several files chosen with the mouse in the dialog's list (a click, then
+// Ctrl and a click) run in the order the dialog gives them, the order
+// they were clicked in.
+TEST_F(QtForm1Test, FilesSelectedWithTheMouseInTheDialogsList) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  Photo("c.jpg");
+  WhenModal<QFileDialog>([this](QFileDialog* dialog) {
+    dialog->setDirectory(QString::fromStdString(dir_.path().string()));
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(list != nullptr && model != nullptr);
+    const QString folder = QString::fromStdString(dir_.path().string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) == 3; }, 5000));
+    const auto click = [&](const char* name, Qt::KeyboardModifiers keys) {
+      const QModelIndex source = model->index(folder + u'/' + QString::fromLatin1(name));
+      const QModelIndex shown = list->model() == model ? source : QModelIndex();
+      QModelIndex row = shown;
+      if (!row.isValid()) {  // the dialog sorts through a proxy model
+        for (int i = 0; i < list->model()->rowCount(list->rootIndex()); ++i) {
+          const QModelIndex candidate = list->model()->index(i, 0, list->rootIndex());
+          if (candidate.data().toString() == QString::fromLatin1(name)) row = candidate;
+        }
+      }
+      ASSERT_TRUE(row.isValid()) << name;
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualRect(row).center());
+    };
+    click("b.jpg", Qt::NoModifier);
+    click("a.jpg", Qt::ControlModifier);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    if (dialog->isVisible()) dialog->reject();
+  });
+  Child<QAction>("O1")->trigger();
+  Lines expected = PhotoLines(b, 1, 2);
+  const Lines second = PhotoLines(a, 2, 2);
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(Log(), expected);
+}
+
+TEST(QtCommandLineTest, PathsAreTheArgumentsAfterTheProgramsName) {
+  EXPECT_EQ(CommandLineFiles({"tobrisk-gui", "a.jpg", "", "sub/b c.jpg",
+                              QString::fromUtf8("\xc3\xa9t\xc3\xa9.jpg")}),
+            (Lines{"a.jpg", "sub/b c.jpg", "\xc3\xa9t\xc3\xa9.jpg"}));
+  EXPECT_TRUE(CommandLineFiles({"tobrisk-gui"}).empty());
+  EXPECT_TRUE(CommandLineFiles({}).empty());
+}
+
+// Counts the paints of a widget.
+class PaintCounter final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// Started with paths: once the window has been shown and painted they run
+// as a selection, relative paths as given, a missing one with its line.
+TEST_F(QtForm1Test, PathsOfTheCommandLineRunOnceTheWindowIsPainted) {
+  const std::string a = Photo("a.jpg");
+  std::filesystem::create_directory(dir_ / "sub");
+  WriteFile(dir_ / "sub/b.jpg", Filler(900) + MakeWave(8000, 1, 8, 100) + Filler(900));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
+
+  QtForm1 started;
+  PaintCounter painted;
+  started.installEventFilter(&painted);
+  int paints_at_first_line = -1;
+  auto* memo = started.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  QObject::connect(memo, &QPlainTextEdit::textChanged, [&] {
+    if (paints_at_first_line < 0) paints_at_first_line = painted.paints;
+  });
+  started.OpenFilesWhenShown({"sub/b.jpg", "nothere.jpg", a});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(memo->toPlainText().isEmpty());  // not before it is shown
+  started.show();
+  Lines expected = PhotoLines("sub/b.jpg", 1, 3);
+  expected.push_back("FAILED: File nothere.jpg does not exist!");
+  const Lines third = PhotoLines(a, 3, 3);
+  expected.insert(expected.end(), third.begin(), third.end());
+  std::string expected_text;
+  for (const std::string& line : expected) expected_text += line + "\n";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText().toStdString() == expected_text; },
+                              5000))
+      << memo->toPlainText().toStdString();
+  EXPECT_GT(paints_at_first_line, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "sub/b_1.wav"));
+  EXPECT_EQ(started.findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))->text(),
+            "DONE [100%]");
+  QDir::setCurrent(before);
+}
+
+// Delivers a drag over the window as the platform does: its enter, and
+// only when the enter was taken, its move and the drop. Returns whether
+// the window took each of them.
+struct DragAnswers {
+  bool enter = false;
+  bool move = false;
+  bool drop = false;
+  bool operator==(const DragAnswers&) const = default;
+};
+
+DragAnswers DragOnto(QWidget* window, const QList<QUrl>& urls, const QString& text = {}) {
+  QMimeData mime;
+  if (!urls.isEmpty()) mime.setUrls(urls);
+  if (!text.isEmpty()) mime.setText(text);
+  const QPoint middle = window->rect().center();
+  DragAnswers answers;
+  QDragEnterEvent enter(middle, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  answers.enter = enter.isAccepted();
+  if (!answers.enter) return answers;
+  QDragMoveEvent move(middle, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  move.setAccepted(false);
+  QApplication::sendEvent(window, &move);
+  answers.move = move.isAccepted();
+  if (!answers.move) return answers;
+  QDropEvent drop(QPointF(middle), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  drop.setAccepted(false);
+  QApplication::sendEvent(window, &drop);
+  answers.drop = drop.isAccepted();
+  return answers;
+}
+
+QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+// Local files dropped on the window run as a selection, in the order
+// dropped; the dialog then proposes the first of them. A folder, alone or
+// among files, a remote URL and a drag without URLs are refused, as the
+// drag's feedback shows, and run nothing.
+TEST_F(QtForm1Test, DroppedLocalFilesRunAsASelectionAndOthersAreRefused) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  const std::string missing = dir_ / "nothere.jpg";
+  std::filesystem::create_directory(dir_ / "folder");
+  const DragAnswers refused{false, false, false};
+  const struct {
+    const char* what;
+    QList<QUrl> urls;
+    QString text;
+  } refusals[] = {
+      {"a folder", {LocalUrl(dir_ / "folder")}, {}},
+      {"a file and a folder", {LocalUrl(a), LocalUrl(dir_ / "folder")}, {}},
+      {"a remote URL", {QUrl(QStringLiteral("https://example.com/a.jpg"))}, {}},
+      {"a file and a remote URL", {LocalUrl(a), QUrl(QStringLiteral("sftp://host/b.jpg"))}, {}},
+      {"text only", {}, QString::fromStdString(a)},
+  };
+  for (const auto& refusal : refusals) {
+    EXPECT_EQ(DragOnto(&window_, refusal.urls, refusal.text), refused) << refusal.what;
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Memo1()->toPlainText().isEmpty());
+
+  EXPECT_EQ(DragOnto(&window_, {LocalUrl(b), LocalUrl(missing), LocalUrl(a)}),
+            (DragAnswers{true, true, true}));
+  Lines expected = PhotoLines(b, 1, 3);
+  expected.push_back("FAILED: File " + missing + " does not exist!");
+  const Lines third = PhotoLines(a, 3, 3);
+  expected.insert(expected.end(), third.begin(), third.end());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Log() == expected; }, 5000));
+  EXPECT_EQ(Log(), expected);
+
+  WhenModal<QFileDialog>([this, b](QFileDialog* dialog) {
+    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir_.path().string());
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), "b.jpg");
+    dialog->reject();
+  });
+  Child<QAction>("O1")->trigger();
+}
+
+// During a run a drag is refused, as File > Open is then: the run keeps
+// its own file, and the dropped one is not processed.
+TEST_F(QtForm1Test, DropDuringARunIsRefused) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  std::vector<DragAnswers> answers;
+  AtProgressReports([&] {
+    if (answers.size() < 3) answers.push_back(DragOnto(&window_, {LocalUrl(b)}));
+  });
+  OpenAndChoose(QStringLiteral("a.jpg"));
+  ASSERT_EQ(answers.size(), 3u);
+  for (const DragAnswers& answer : answers) EXPECT_EQ(answer, (DragAnswers{false, false, false}));
+  QTest::qWait(50);
+  EXPECT_EQ(Log(), PhotoLines(a, 1, 1));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "b_1.wav"));
+  // Once the run is over the same drag is taken.
+  EXPECT_EQ(DragOnto(&window_, {LocalUrl(b)}), (DragAnswers{true, true, true}));
 }
 
 }  // namespace

@@ -3,9 +3,17 @@
 // and both status panels from the other process, and checks the close
 // guard, the About box, the failure box and the exit code.
 //
+// With --outside it checks instead the files brought from outside: paths
+// on the command line and, with --drops, files dropped onto the window.
+// A drop is asked of scripts/test-gui-win32.sh, which drags the files from
+// an X program onto the window; Wine turns that into WM_DROPFILES.
+//
 // Usage: gui_driver <path of Tobrisk GUI.exe> <empty work folder>
-//        [--hold <folder>]  after the multi-file run, create <folder>\ready
-//                           and wait for <folder>\shot (for a screenshot)
+//        [--outside]        the command line and drops instead of the menu
+//        [--drops <folder>] with --outside: ask for drops through <folder>
+//        [--hold <folder>]  after the multi-file run (with --outside: the
+//                           command-line run), create <folder>\ready and
+//                           wait for <folder>\shot (for a screenshot)
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/win32/resource_ids.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -186,6 +195,165 @@ bool StillRunning(const Gui& gui) {
   return WaitForSingleObject(gui.process.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+// Starts the program in `dir` with `arguments` after its name, and finds
+// its window, the log and the status bar.
+bool Start(const std::string& program, const std::string& dir, const std::string& arguments,
+           Gui* gui) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string command = "\"" + program + "\"" + arguments;
+  if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      dir.c_str(), &startup, &gui->process)) {
+    std::printf("FAIL: cannot start %s (%lu)\n", program.c_str(), GetLastError());
+    return false;
+  }
+  WaitForInputIdle(gui->process.hProcess, 15000);
+  WaitFor([&] { return (gui->form = FindWindowA("TForm1", "Tobrisk")) != nullptr; }, 15000);
+  if (gui->form == nullptr) {
+    std::printf("FAIL: no window of class TForm1 captioned Tobrisk\n");
+    TerminateProcess(gui->process.hProcess, 2);
+    return false;
+  }
+  gui->memo = GetDlgItem(gui->form, 201);
+  gui->status_bar = GetDlgItem(gui->form, 202);
+  gui->remote_buffer = VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT,
+                                      PAGE_READWRITE);
+  Check(gui->memo != nullptr && gui->status_bar != nullptr, "the log and the status bar exist");
+  return true;
+}
+
+// Closes the idle window and expects the program to end with exit code 0.
+void CloseAndCheckExit(Gui& gui) {
+  PostMessageA(gui.form, WM_CLOSE, 0, 0);
+  Check(WaitForSingleObject(gui.process.hProcess, 15000) == WAIT_OBJECT_0,
+        "closing the idle window ends the program");
+  DWORD exit_code = 99;
+  GetExitCodeProcess(gui.process.hProcess, &exit_code);
+  Check(exit_code == 0, "exit code 0, was " + std::to_string(exit_code));
+  if (StillRunning(gui)) TerminateProcess(gui.process.hProcess, 2);
+  CloseHandle(gui.process.hThread);
+  CloseHandle(gui.process.hProcess);
+}
+
+int Verdict() {
+  std::printf(failures == 0 ? "gui_driver: all checks passed\n" : "gui_driver: %d failed\n",
+              failures);
+  return failures == 0 ? 0 : 1;
+}
+
+// Asks the script to drag `names` (in the work folder) from its X program
+// onto the middle of the log, and waits until the drag is over. The
+// script's answer is the drag source's word: "dropped" when the window
+// took the drop at X level.
+std::string Drop(const Gui& gui, const std::string& drops, const std::vector<std::string>& names) {
+  RECT log;
+  GetWindowRect(gui.memo, &log);
+  std::string request = std::to_string((log.left + log.right) / 2) + " " +
+                        std::to_string((log.top + log.bottom) / 2) + "\n";
+  for (const std::string& name : names) request += name + "\n";
+  const std::string done = drops + "\\done";
+  DeleteFileA(done.c_str());
+  WriteFile(drops + "\\request.new", request);
+  MoveFileA((drops + "\\request.new").c_str(), (drops + "\\request").c_str());
+  if (!WaitFor([&] { return Exists(done); }, 60000)) return "<no answer>";
+  Sleep(100);
+  std::string word = ::tobrisk::testing::ReadFile(done);
+  while (!word.empty() && (word.back() == '\n' || word.back() == '\r')) word.pop_back();
+  return word;
+}
+
+// The command line and drops: the ways in from outside, each run exactly
+// as a selection in File > Open.
+int RunFromOutside(const std::string& program, const std::string& dir, const std::string& drops,
+                   const std::string& hold) {
+  const std::string photo = Filler(3000) + MakeWave(8000, 1, 8, 2000) + Filler(3000);
+  CreateDirectoryA((dir + "\\sub dir").c_str(), nullptr);
+  for (const char* name : {"cl.jpg", "sub dir\\cl two.jpg", "d1.jpg", "d2.jpg", "d3.jpg",
+                           "d4.jpg", "d5.jpg"}) {
+    WriteFile(dir + "\\" + name, photo);
+  }
+  const std::string big = dir + "\\big.jpg";
+  WriteFile(big, Filler(24 << 20) + MakeWave(8000, 1, 8, 2000));
+
+  // Relative paths, taken as given; quoting as the console program's: a
+  // pair of double quotes standing alone is dropped.
+  Gui gui;
+  if (!Start(program, dir, " cl.jpg \"sub dir\\cl two.jpg\" \"\" nothere.jpg", &gui)) return 1;
+  std::vector<std::string> expected = PhotoLines("cl.jpg", 1, 3, "cl.jpg");
+  for (const auto& line : PhotoLines("sub dir\\cl two.jpg", 2, 3, "cl two.jpg")) {
+    expected.push_back(line);
+  }
+  expected.push_back("FAILED: File nothere.jpg does not exist!");
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+        "the command line's files run as a selection:\n" + WindowText(gui.memo));
+  CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after the command line's files");
+  Check(Exists(dir + "\\cl_1.wav") && Exists(dir + "\\sub dir\\cl two_1.wav"),
+        "the outputs beside the inputs given relative to the folder");
+
+  if (!hold.empty()) {
+    WriteFile(hold + "\\ready", "");
+    WaitFor([&] { return Exists(hold + "\\shot"); }, 60000);
+  }
+
+  if (!drops.empty()) {
+    // Two files dropped: run as a selection of two, in the order dropped.
+    CheckEqual(Drop(gui, drops, {"d1.jpg", "d2.jpg"}), "dropped", "the drag of two files");
+    for (const char* name : {"d1.jpg", "d2.jpg"}) {
+      const int index = name[1] - '0';
+      for (const auto& line : PhotoLines(dir + "\\" + name, index, 2, name)) {
+        expected.push_back(line);
+      }
+    }
+    Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+          "two dropped files run as a selection:\n" + WindowText(gui.memo));
+
+    // A folder, alone or among files, is ignored; the next drop of a file
+    // runs right after the two-file run.
+    CheckEqual(Drop(gui, drops, {"sub dir"}), "dropped", "the drag of a folder");
+    CheckEqual(Drop(gui, drops, {"d4.jpg", "sub dir"}), "dropped", "the drag of a file and a folder");
+    CheckEqual(Drop(gui, drops, {"d3.jpg"}), "dropped", "the drag of one file");
+    for (const auto& line : PhotoLines(dir + "\\d3.jpg", 1, 1, "d3.jpg")) expected.push_back(line);
+    Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+          "drops with a folder are ignored:\n" + WindowText(gui.memo));
+    Check(!Exists(dir + "\\d4_1.wav"), "the file dropped with a folder was not processed");
+
+    // A drop during a run is ignored, and the run ends with its own file.
+    // The scan takes well under a second, so the run is held at a
+    // progress report by the About box: File > Open and About are chosen
+    // by their commands, About posted right after the dialog's OK, so that
+    // the first progress report of the run shows it. The dialog proposes
+    // the first file of the last drop.
+    PostMessageA(gui.form, WM_COMMAND, TOBRISK_ID_O1, 0);
+    HWND dialog = WaitForDialog(gui.form);
+    Check(dialog != nullptr, "File > Open shows the dialog");
+    if (dialog != nullptr) {
+      Sleep(300);
+      const std::string proposed = WindowText(NameBox(dialog));
+      Check(EndsWith(proposed, "d3.jpg"), "the dialog proposes the last drop's file: " + proposed);
+      TypeAndAccept(dialog, big);
+      PostMessageA(gui.form, WM_COMMAND, TOBRISK_ID_A1, 0);
+      WaitFor([&] { return !IsWindow(dialog); }, 15000);
+    }
+    HWND about = WaitForDialog(gui.form);
+    Check(about != nullptr, "About is shown during the run");
+    Check(WindowText(gui.memo).find("from big.jpg") == std::string::npos,
+          "the run is held by the About box");
+    CheckEqual(Drop(gui, drops, {"d5.jpg"}), "dropped", "the drag during the run");
+    Sleep(500);
+    if (about != nullptr) PostMessageA(about, WM_COMMAND, IDOK, 0);
+    for (const auto& line : PhotoLines(big, 1, 1, "big.jpg")) expected.push_back(line);
+    Check(WaitFor([&] { return WindowText(gui.memo).find("from big.jpg") != std::string::npos; },
+                  60000),
+          "the big file's run ends");
+    Sleep(1000);
+    CheckEqual(WindowText(gui.memo), Lines(expected), "the drop during the run was ignored");
+    Check(!Exists(dir + "\\d5_1.wav"), "the file dropped during the run was not processed");
+  }
+
+  CloseAndCheckExit(gui);
+  return Verdict();
+}
+
 int Run(const std::string& program, const std::string& dir, const std::string& hold) {
   const std::string photo = Filler(3000) + MakeWave(8000, 1, 8, 2000) + Filler(3000);
   const std::string one = dir + "\\one.jpg", a = dir + "\\a.jpg", b = dir + "\\b.jpg";
@@ -196,26 +364,7 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
   WriteFile(big, Filler(24 << 20) + MakeWave(8000, 1, 8, 2000));
 
   Gui gui;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  std::string command = "\"" + program + "\"";
-  if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      dir.c_str(), &startup, &gui.process)) {
-    std::printf("FAIL: cannot start %s (%lu)\n", program.c_str(), GetLastError());
-    return 1;
-  }
-  WaitForInputIdle(gui.process.hProcess, 15000);
-  WaitFor([&] { return (gui.form = FindWindowA("TForm1", "Tobrisk")) != nullptr; }, 15000);
-  if (gui.form == nullptr) {
-    std::printf("FAIL: no window of class TForm1 captioned Tobrisk\n");
-    TerminateProcess(gui.process.hProcess, 2);
-    return 1;
-  }
-  gui.memo = GetDlgItem(gui.form, 201);
-  gui.status_bar = GetDlgItem(gui.form, 202);
-  gui.remote_buffer = VirtualAllocEx(gui.process.hProcess, nullptr, 4096, MEM_COMMIT,
-                                     PAGE_READWRITE);
-  Check(gui.memo != nullptr && gui.status_bar != nullptr, "the log and the status bar exist");
+  if (!Start(program, dir, "", &gui)) return 1;
 
   RECT client;
   GetClientRect(gui.form, &client);
@@ -368,26 +517,30 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
   SendMessageTimeoutA(gui.form, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs,
                       &agrees_now);
   Check(agrees_now == 1, "the end of the session is agreed to when idle");
-  PostMessageA(gui.form, WM_CLOSE, 0, 0);
-  Check(WaitForSingleObject(gui.process.hProcess, 15000) == WAIT_OBJECT_0,
-        "closing the idle window ends the program");
-  DWORD exit_code = 99;
-  GetExitCodeProcess(gui.process.hProcess, &exit_code);
-  Check(exit_code == 0, "exit code 0, was " + std::to_string(exit_code));
-  if (StillRunning(gui)) TerminateProcess(gui.process.hProcess, 2);
-  CloseHandle(gui.process.hThread);
-  CloseHandle(gui.process.hProcess);
-  std::printf(failures == 0 ? "gui_driver: all checks passed\n" : "gui_driver: %d failed\n",
-              failures);
-  return failures == 0 ? 0 : 1;
+  CloseAndCheckExit(gui);
+  return Verdict();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--hold")) {
-    std::printf("usage: gui_driver <Tobrisk GUI.exe> <work folder> [--hold <folder>]\n");
+  bool outside = false;
+  std::string drops, hold;
+  bool usage = argc < 3;
+  for (int i = 3; i < argc && !usage; ++i) {
+    const std::string option = argv[i];
+    if (option == "--outside") {
+      outside = true;
+    } else if ((option == "--drops" || option == "--hold") && i + 1 < argc) {
+      (option == "--drops" ? drops : hold) = argv[++i];
+    } else {
+      usage = true;
+    }
+  }
+  if (usage || (!drops.empty() && !outside)) {
+    std::printf("usage: gui_driver <Tobrisk GUI.exe> <work folder> [--outside [--drops <folder>]]"
+                " [--hold <folder>]\n");
     return 2;
   }
-  return Run(argv[1], argv[2], argc == 5 ? argv[4] : "");
+  return outside ? RunFromOutside(argv[1], argv[2], drops, hold) : Run(argv[1], argv[2], hold);
 }
