@@ -33,10 +33,11 @@ namespace tobrisk {
 
 QtForm1::QtForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), form_(*this) {
   ui_->setupUi(this);
-  // The icon's images are the Windows icon's, at every size drawn.
+  // The icon's images are the Windows icon's, at every size drawn, up to
+  // the 256 px that large launchers and task switchers show.
   RegisterIconResource();
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) {
+  for (int size : {16, 32, 48, 64, 128, 256}) {
     icon.addFile(QStringLiteral(":/icons/tobrisk-%1.png").arg(size), QSize(size, size));
   }
   setWindowIcon(icon);
