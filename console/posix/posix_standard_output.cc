@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "console/in_out_error.h"
-#include "core/posix/write_all.h"
+#include "platform/posix/write_all.h"
 #include "console/standard_output.h"
 
 namespace tobrisk {

@@ -27,13 +27,13 @@ class AnsweredNames : public FileSystem {
     if (path.rfind(prefix, 0) != 0) return real_.TestExistence(path);
     return answer_(std::stoll(path.substr(prefix.size())));
   }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            std::string* error_text) override {
-    return real_.OpenForReading(path, error_text);
+  IoStatus OpenForReading(const std::string& path,
+                          std::unique_ptr<InputFile>* file) override {
+    return real_.OpenForReading(path, file);
   }
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                        std::string* error_text) override {
-    return real_.CreateNew(path, error_text);
+  IoStatus CreateNew(const std::string& path,
+                     std::unique_ptr<OutputFile>* file) override {
+    return real_.CreateNew(path, file);
   }
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
 

@@ -25,12 +25,12 @@ class FaultyFileSystem : public FileSystem {
   Existence TestExistence(const std::string& path) override {
     return real_.TestExistence(path);
   }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            std::string* error_text) override {
-    return real_.OpenForReading(path, error_text);
+  IoStatus OpenForReading(const std::string& path,
+                          std::unique_ptr<InputFile>* file) override {
+    return real_.OpenForReading(path, file);
   }
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                        std::string* error_text) override;
+  IoStatus CreateNew(const std::string& path,
+                     std::unique_ptr<OutputFile>* file) override;
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
 
  private:

@@ -133,13 +133,13 @@ class RacedFileSystem : public FileSystem {
     if (found == Existence::kMissing) WriteFile(path, "appeared");
     return found;
   }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            std::string* error_text) override {
-    return real_.OpenForReading(path, error_text);
+  IoStatus OpenForReading(const std::string& path,
+                          std::unique_ptr<InputFile>* file) override {
+    return real_.OpenForReading(path, file);
   }
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                        std::string* error_text) override {
-    return real_.CreateNew(path, error_text);
+  IoStatus CreateNew(const std::string& path,
+                     std::unique_ptr<OutputFile>* file) override {
+    return real_.CreateNew(path, file);
   }
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
 
@@ -207,18 +207,17 @@ TEST_F(Win32FileSystemTest, OnlyWhatTheSystemCannotFindIsMissing) {
 }
 
 TEST_F(Win32FileSystemTest, OutputIsClosedByCloseOrAtTheEnd) {
-  std::string error_text;
-  std::unique_ptr<OutputFile> output = files_.CreateNew(dir_ / "a.wav", &error_text);
-  ASSERT_NE(output, nullptr) << error_text;
-  ASSERT_TRUE(output->Write("RIFF", 4));
+  std::unique_ptr<OutputFile> output;
+  const IoStatus created = files_.CreateNew(dir_ / "a.wav", &output);
+  ASSERT_TRUE(created.ok()) << created.text();
+  ASSERT_TRUE(output->Write("RIFF", 4).ok());
   EXPECT_FALSE(Holder(dir_ / "a.wav", GENERIC_READ).ok());
-  EXPECT_TRUE(output->Close());
+  EXPECT_TRUE(output->Close().ok());
   EXPECT_TRUE(Holder(dir_ / "a.wav", GENERIC_READ).ok());
   output.reset();
   EXPECT_EQ(ReadFile(dir_ / "a.wav"), "RIFF");
 
-  output = files_.CreateNew(dir_ / "b.wav", &error_text);
-  ASSERT_NE(output, nullptr) << error_text;
+  ASSERT_TRUE(files_.CreateNew(dir_ / "b.wav", &output).ok());
   output.reset();
   EXPECT_TRUE(Holder(dir_ / "b.wav", GENERIC_READ).ok());
 }
@@ -257,9 +256,11 @@ TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
 TEST_F(Win32FileSystemTest, DeviceAsInputGivesTheOpenError) {
   // NUL passes the existence test, but a device has nothing to scan.
   ASSERT_EQ(files_.TestExistence("NUL"), Existence::kFile);
-  std::string error_text;
-  EXPECT_EQ(files_.OpenForReading("NUL", &error_text), nullptr);
-  EXPECT_EQ(error_text, "Not a disk file");
+  std::unique_ptr<InputFile> input;
+  const IoStatus opened = files_.OpenForReading("NUL", &input);
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(input, nullptr);
+  EXPECT_EQ(opened.text(), "Not a disk file");
 }
 
 TEST_F(Win32FileSystemTest, FullPathResolvesAgainstTheCurrentDirectory) {
@@ -292,14 +293,19 @@ TEST_F(Win32FileSystemTest, PositionsBeyondFourGibibytes) {
     ASSERT_TRUE(SetFilePointerEx(file.handle(), at, nullptr, FILE_BEGIN));
     ASSERT_TRUE(SetEndOfFile(file.handle()));
   }
-  std::string error_text;
-  std::unique_ptr<InputFile> input = files_.OpenForReading(path, &error_text);
-  ASSERT_NE(input, nullptr) << error_text;
-  EXPECT_EQ(input->Length(), kSize);
+  std::unique_ptr<InputFile> input;
+  const IoStatus opened = files_.OpenForReading(path, &input);
+  ASSERT_TRUE(opened.ok()) << opened.text();
+  std::int64_t length = 0;
+  EXPECT_TRUE(input->Length(&length).ok());
+  EXPECT_EQ(length, kSize);
   char bytes[6] = {};
-  EXPECT_EQ(input->ReadAt(kMarkerAt - 1, bytes, sizeof bytes), 6);
+  std::size_t got = 0;
+  EXPECT_TRUE(input->ReadAt(kMarkerAt - 1, bytes, sizeof bytes, &got).ok());
+  EXPECT_EQ(got, 6u);
   EXPECT_EQ(std::string(bytes, 6), std::string("\0RIFF\0", 6));
-  EXPECT_EQ(input->ReadAt(kSize - 2, bytes, sizeof bytes), 2);
+  EXPECT_TRUE(input->ReadAt(kSize - 2, bytes, sizeof bytes, &got).ok());
+  EXPECT_EQ(got, 2u);
 }
 
 }  // namespace
