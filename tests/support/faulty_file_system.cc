@@ -49,7 +49,7 @@ class FaultyOutput : public OutputFile {
 IoStatus FaultyFileSystem::CreateNew(const std::string& path,
                                      std::unique_ptr<OutputFile>* file) {
   std::unique_ptr<OutputFile> output;
-  IoStatus created = real_.CreateNew(path, &output);
+  IoStatus created = real().CreateNew(path, &output);
   if (!created.ok()) return created;
   *file = std::make_unique<FaultyOutput>(std::move(output), *this, closes);
   return created;

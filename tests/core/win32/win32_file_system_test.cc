@@ -11,6 +11,7 @@
 #include "core/extract_from_file.h"
 #include "core/step_counter.h"
 #include "tests/support/files.h"
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -125,26 +126,14 @@ TEST_F(Win32FileSystemTest, OpenOutputIsSharedWithNobody) {
 
 // File services whose existence test is beaten by another process: right
 // after the test has found a name free, a file appears under it.
-class RacedFileSystem : public FileSystem {
+class RacedFileSystem : public testing::ForwardingFileSystem {
  public:
-  explicit RacedFileSystem(FileSystem& real) : real_(real) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   Existence TestExistence(const std::string& path) override {
-    const Existence found = real_.TestExistence(path);
+    const Existence found = real().TestExistence(path);
     if (found == Existence::kMissing) WriteFile(path, "appeared");
     return found;
   }
-  IoStatus OpenForReading(const std::string& path,
-                          std::unique_ptr<InputFile>* file) override {
-    return real_.OpenForReading(path, file);
-  }
-  IoStatus CreateNew(const std::string& path,
-                     std::unique_ptr<OutputFile>* file) override {
-    return real_.CreateNew(path, file);
-  }
-  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
-
- private:
-  FileSystem& real_;
 };
 
 TEST_F(Win32FileSystemTest, FileThatAppearedAfterTheExistenceTestIsNeverReplaced) {
