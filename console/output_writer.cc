@@ -32,9 +32,9 @@ void OutputWriter::Line(std::string_view text) {
 
 void OutputWriter::HandOn() {
   if (buffer_.empty()) return;
-  OutputStatus status = device_.Write(buffer_.data(), buffer_.size());
+  IoStatus status = device_.Write(buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (!status.ok()) Raise<EInOutError>(status.code, status.message);
+  if (!status.ok()) Raise<EInOutError>(status.code(), status.text());
 }
 
 void OutputWriter::Put(std::string_view bytes) {
@@ -71,9 +71,9 @@ void OutputWriter::EndStatement() {
   }
   // Check.
   if (!failure_.ok()) {
-    OutputStatus failure = failure_;
-    failure_ = OutputStatus{};
-    Raise<EInOutError>(failure.code, failure.message);
+    IoStatus failure = failure_;
+    failure_ = IoStatus();
+    Raise<EInOutError>(failure.code(), failure.text());
   }
 }
 

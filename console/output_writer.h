@@ -34,7 +34,7 @@ class OutputWriter {
   std::string buffer_;
   bool opened_ = false;
   bool buffered_ = false;
-  OutputStatus failure_;
+  IoStatus failure_;
 };
 
 }  // namespace tobrisk

@@ -3,18 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+
+#include "core/io_status.h"
 
 namespace tobrisk {
 
-// The outcome of an operation on standard output: code 0 for success,
-// otherwise the in-out error code and its message.
-struct OutputStatus {
-  int code = 0;
-  std::string message;
-  bool ok() const { return code == 0; }
-};
-
+// Every operation fails with the in-out error code and its message.
 class StandardOutput {
  public:
   enum class Kind { kCharacterDevice, kDiskFile, kPipe };
@@ -24,10 +18,10 @@ class StandardOutput {
   // Takes the process's standard output handle and tells its kind. Fails
   // when there is no handle, or it is neither a character device, a disk
   // file nor a pipe.
-  virtual OutputStatus Open(Kind* kind) = 0;
+  virtual IoStatus Open(Kind* kind) = 0;
 
   // Hands all `count` bytes to the system.
-  virtual OutputStatus Write(const char* data, std::size_t count) = 0;
+  virtual IoStatus Write(const char* data, std::size_t count) = 0;
 };
 
 StandardOutput& ProcessStandardOutput();

@@ -28,13 +28,14 @@ constexpr std::size_t kScanWindow = std::size_t{1} << 20;
 
 void ReadExactly(InputFile& input, std::int64_t offset, void* buffer,
                  std::size_t count) {
-  if (input.ReadAt(offset, buffer, count) != static_cast<std::int64_t>(count)) {
+  std::size_t got = 0;
+  if (!input.ReadAt(offset, buffer, count, &got).ok() || got != count) {
     Raise<EReadError>();
   }
 }
 
 void WriteExactly(OutputFile& output, const void* data, std::size_t count) {
-  if (!output.Write(data, count)) Raise<EWriteError>();
+  if (!output.Write(data, count).ok()) Raise<EWriteError>();
 }
 
 // The part of the input that the tag search looks at, read in windows.
@@ -86,10 +87,7 @@ class ScanWindow {
     const auto count = static_cast<std::size_t>(wanted);
     // The input was measured once; a file that shrinks under the scan is a
     // read failure, not a shorter scan.
-    if (input_.ReadAt(from, buffer_.get(), count) !=
-        static_cast<std::int64_t>(count)) {
-      Raise<EReadError>();
-    }
+    ReadExactly(input_, from, buffer_.get(), count);
     start_ = from;
     length_ = wanted;
   }
@@ -118,8 +116,8 @@ class Extraction {
   // tag are taken in one go; the counter and the reports come out as if
   // every step had been made one by one.
   void Scan() {
-    const std::int64_t size = input_.Length();
-    if (size < 0) Raise<EReadError>();
+    std::int64_t size = 0;
+    if (!input_.Length(&size).ok()) Raise<EReadError>();
     const std::int64_t limit = size - 4;
     const std::int64_t report_after = size / 30;
     ScanWindow window(input_, size, window_size_);
@@ -153,23 +151,27 @@ class Extraction {
   // Extracts the chunk whose tag starts at `tag`; returns the offset just
   // past it, where the scan goes on.
   std::int64_t ExtractChunk(std::int64_t tag) {
-    // Peek: a short header replaces only the bytes there are.
+    // Peek: a plain read, so a short header replaces only the bytes there
+    // are, and a failed one none.
     std::uint8_t peek[WaveHeader::kSize];
-    const std::int64_t got = input_.ReadAt(tag + 4, peek, sizeof peek);
-    if (got > 0) std::memcpy(header_.bytes.data(), peek, static_cast<std::size_t>(got));
+    std::size_t got = 0;
+    if (!input_.ReadAt(tag + 4, peek, sizeof peek, &got).ok()) got = 0;
+    std::memcpy(header_.bytes.data(), peek, got);
 
     const OutputName chosen = FindFreeOutputName(files_, base_, last_number_);
     last_number_ = chosen.number;
     const std::string& name = chosen.path;
-    std::string error_text;
-    std::unique_ptr<OutputFile> output = files_.CreateNew(name, &error_text);
-    if (!output) {
-      Raise<EFCreateError>(CreateErrorMessage(files_.FullPath(name), error_text));
+    std::unique_ptr<OutputFile> output;
+    if (const IoStatus created = files_.CreateNew(name, &output); !created.ok()) {
+      Raise<EFCreateError>(CreateErrorMessage(files_.FullPath(name), created.text()));
     }
     WriteExactly(*output, kTag, sizeof kTag);
-    std::uint8_t size_field[4];
-    ReadExactly(input_, tag + 4, size_field, sizeof size_field);
-    WriteExactly(*output, size_field, sizeof size_field);
+    // The size field: the first four bytes of the peek, which read them at
+    // the same offset, rather than a second read. Fewer than four there is
+    // the read error of reading it exactly.
+    if (got < 4) Raise<EReadError>();
+    const std::uint8_t* size_field = peek;
+    WriteExactly(*output, size_field, 4);
     const std::uint32_t chunk_size = LittleEndian32(size_field);
     Copy(tag + 8, chunk_size, *output);
 
@@ -183,7 +185,7 @@ class Extraction {
     // A close that fails may have lost written bytes: the write error, here
     // and not later. On every other way out the output is closed by its
     // destructor, and the failure that led there is the one that counts.
-    if (!output->Close()) Raise<EWriteError>();
+    if (!output->Close().ok()) Raise<EWriteError>();
     return tag + 8 + static_cast<std::int64_t>(chunk_size);
   }
 
@@ -228,10 +230,9 @@ std::int32_t ExtractFromFileWithWindow(const std::string& path,
     return 0;
   }
   sink.FileStarted(path);
-  std::string error_text;
-  std::unique_ptr<InputFile> input = files.OpenForReading(path, &error_text);
-  if (!input) {
-    Raise<EFOpenError>(OpenErrorMessage(files.FullPath(path), error_text));
+  std::unique_ptr<InputFile> input;
+  if (const IoStatus opened = files.OpenForReading(path, &input); !opened.ok()) {
+    Raise<EFOpenError>(OpenErrorMessage(files.FullPath(path), opened.text()));
   }
   sink.ScanStarted();
   std::int32_t chunk_count = 0;

@@ -2,14 +2,16 @@
 // platform (posix/, win32/), chosen by the build; the core above this
 // interface is the same everywhere.
 //
-// No operation throws: failures come back as results, and the core decides
-// which failure kind they become.
+// No operation throws: a failure comes back as an IoStatus with the system's
+// code and text, and the core decides which failure kind it becomes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "core/io_status.h"
 
 namespace tobrisk {
 
@@ -19,14 +21,16 @@ class InputFile {
  public:
   virtual ~InputFile() = default;
 
-  // Length in bytes, measured now; -1 when the system cannot tell.
-  virtual std::int64_t Length() = 0;
+  // Sets `length` to the length in bytes, measured now; fails when the
+  // system cannot tell.
+  virtual IoStatus Length(std::int64_t* length) = 0;
 
-  // Reads up to `count` bytes at `offset` into `buffer`. Returns the number
-  // of bytes delivered, which is less than `count` only at the end of the
-  // file, or -1 when the system reports a read failure.
-  virtual std::int64_t ReadAt(std::int64_t offset, void* buffer,
-                              std::size_t count) = 0;
+  // Reads up to `count` bytes at `offset` into `buffer` and sets `got` to
+  // the number of bytes delivered, which is less than `count` only at the
+  // end of the file. Fails when the system reports a read failure; `got` is
+  // then 0 and nothing in `buffer` counts.
+  virtual IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
+                          std::size_t* got) = 0;
 };
 
 // An output created for writing, used by nobody else while it is open.
@@ -37,15 +41,15 @@ class OutputFile {
   // the way out after a failure, which is then the one that counts.
   virtual ~OutputFile() = default;
 
-  // Appends all `count` bytes; false when the file could not take them all
+  // Appends all `count` bytes; fails when the file could not take them all
   // (what it did take stays in the file).
-  virtual bool Write(const void* data, std::size_t count) = 0;
+  virtual IoStatus Write(const void* data, std::size_t count) = 0;
 
-  // Closes the file, once; false when the system reports that closing
+  // Closes the file, once; fails when the system reports that closing
   // failed, which on some filesystems (network, FUSE, quotas) means that
   // written bytes were lost. The file is released either way; nothing may
   // be called afterwards.
-  virtual bool Close() = 0;
+  virtual IoStatus Close() = 0;
 };
 
 // What the existence test found under a path.
@@ -65,16 +69,16 @@ class FileSystem {
   // says that nothing is there (or finds a directory) is it kMissing.
   virtual Existence TestExistence(const std::string& path) = 0;
 
-  // Opens an existing file for reading; anything but a regular file (on
-  // Windows a disk file) is refused. On failure returns null and sets
-  // `error_text` to the system's description of the reason.
-  virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                                    std::string* error_text) = 0;
+  // Opens an existing file for reading into `file`; anything but a regular
+  // file (on Windows a disk file) is refused. On failure `file` stays null
+  // and the status tells the reason in the system's words.
+  virtual IoStatus OpenForReading(const std::string& path,
+                                  std::unique_ptr<InputFile>* file) = 0;
 
-  // Creates a new file; never replaces or writes through anything that
-  // exists under `path`. On failure returns null and sets `error_text`.
-  virtual std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                                std::string* error_text) = 0;
+  // Creates a new file into `file`; never replaces or writes through
+  // anything that exists under `path`. On failure `file` stays null.
+  virtual IoStatus CreateNew(const std::string& path,
+                             std::unique_ptr<OutputFile>* file) = 0;
 
   // The path resolved against the current directory, for messages.
   virtual std::string FullPath(const std::string& path) = 0;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console_services.h"
-#include "core/posix/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace tobrisk {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "console/in_out_error.h"
-#include "core/posix/write_all.h"
+#include "platform/posix/write_all.h"
 #include "console/standard_output.h"
 
 namespace tobrisk {
@@ -14,7 +14,7 @@ namespace {
 
 // The in-out error code for an errno value: the codes the messages name
 // where the meaning is the same, the errno value itself otherwise.
-OutputStatus StatusFromErrno(int error) {
+IoStatus StatusFromErrno(int error) {
   int code;
   switch (error) {
     case ENOSPC:
@@ -32,14 +32,14 @@ OutputStatus StatusFromErrno(int error) {
     default:
       // errno values that happen to equal a named code keep the plain
       // "I/O error" message rather than borrowing a wrong meaning.
-      return OutputStatus{error, "I/O error " + std::to_string(error)};
+      return IoStatus::Failure(error, "I/O error " + std::to_string(error));
   }
-  return OutputStatus{code, InOutErrorMessage(code)};
+  return IoStatus::Failure(code, InOutErrorMessage(code));
 }
 
 class PosixStandardOutput final : public StandardOutput {
  public:
-  OutputStatus Open(Kind* kind) override {
+  IoStatus Open(Kind* kind) override {
     // A reader that has gone away must give a failure, not a silent death;
     // so must a file-size limit (ulimit -f), for standard output and for
     // the outputs alike. The banner opens standard output before any
@@ -48,7 +48,7 @@ class PosixStandardOutput final : public StandardOutput {
     signal(SIGXFSZ, SIG_IGN);
     struct stat info;
     if (fstat(STDOUT_FILENO, &info) != 0) {
-      return OutputStatus{kInvalidHandleCode, InOutErrorMessage(kInvalidHandleCode)};
+      return StatusFromErrno(EBADF);
     }
     if (S_ISCHR(info.st_mode)) {
       *kind = Kind::kCharacterDevice;
@@ -57,14 +57,14 @@ class PosixStandardOutput final : public StandardOutput {
     } else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
       *kind = Kind::kPipe;
     } else {
-      return OutputStatus{kInvalidHandleCode, InOutErrorMessage(kInvalidHandleCode)};
+      return StatusFromErrno(EBADF);
     }
-    return OutputStatus{};
+    return IoStatus();
   }
 
-  OutputStatus Write(const char* data, std::size_t count) override {
+  IoStatus Write(const char* data, std::size_t count) override {
     const int error = WriteAll(STDOUT_FILENO, data, count);
-    return error == 0 ? OutputStatus{} : StatusFromErrno(error);
+    return error == 0 ? IoStatus() : StatusFromErrno(error);
   }
 };
 

@@ -10,14 +10,14 @@ namespace {
 
 // A failure whose system code is 0 (a handle set to INVALID_HANDLE_VALUE
 // gives one) counts as a missing handle: code 0 would mean success.
-OutputStatus StatusFromCode(DWORD code) {
+IoStatus StatusFromCode(DWORD code) {
   const int value = code == 0 ? kInvalidHandleCode : static_cast<int>(code);
-  return OutputStatus{value, InOutErrorMessage(value)};
+  return IoStatus::Failure(value, InOutErrorMessage(value));
 }
 
 class Win32StandardOutput final : public StandardOutput {
  public:
-  OutputStatus Open(Kind* kind) override {
+  IoStatus Open(Kind* kind) override {
     handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
     if (handle_ == INVALID_HANDLE_VALUE) return StatusFromCode(GetLastError());
     if (handle_ == nullptr) return StatusFromCode(kInvalidHandleCode);
@@ -35,10 +35,10 @@ class Win32StandardOutput final : public StandardOutput {
         return StatusFromCode(kInvalidHandleCode);
     }
     character_device_ = *kind == Kind::kCharacterDevice;
-    return OutputStatus{};
+    return IoStatus();
   }
 
-  OutputStatus Write(const char* data, std::size_t count) override {
+  IoStatus Write(const char* data, std::size_t count) override {
     while (count > 0) {
       DWORD put = 0;
       if (!WriteFile(handle_, data, static_cast<DWORD>(count), &put, nullptr)) {
@@ -52,7 +52,7 @@ class Win32StandardOutput final : public StandardOutput {
       data += put;
       count -= put;
     }
-    return OutputStatus{};
+    return IoStatus();
   }
 
  private:

@@ -10,14 +10,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/file_system.h"
-#include "core/posix/write_all.h"
+#include "platform/posix/unique_fd.h"
+#include "platform/posix/write_all.h"
 
 namespace tobrisk {
 namespace {
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+IoStatus ErrnoStatus(int error) { return IoStatus::Failure(error, std::strerror(error)); }
 
 // Locks the whole file with an open-file-description lock of the given type
 // without waiting. Returns 0 or an errno value.
@@ -33,64 +35,62 @@ int LockWholeFile(int fd, short type) {
 
 class PosixInputFile final : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
-  ~PosixInputFile() override { close(fd_); }
+  explicit PosixInputFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
-  std::int64_t Length() override {
+  IoStatus Length(std::int64_t* length) override {
     struct stat info;
-    if (fstat(fd_, &info) != 0) return -1;
-    return info.st_size;
+    if (fstat(fd_.get(), &info) != 0) return ErrnoStatus(errno);
+    *length = info.st_size;
+    return IoStatus();
   }
 
-  std::int64_t ReadAt(std::int64_t offset, void* buffer,
-                      std::size_t count) override {
+  IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
+                  std::size_t* got) override {
+    *got = 0;
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-      const ssize_t got = pread(fd_, bytes + done, count - done,
-                                static_cast<off_t>(offset) + static_cast<off_t>(done));
-      if (got < 0) {
+      const ssize_t read = pread(fd_.get(), bytes + done, count - done,
+                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (read < 0) {
         if (errno == EINTR) continue;
-        return -1;
+        return ErrnoStatus(errno);
       }
-      if (got == 0) break;
-      done += static_cast<std::size_t>(got);
+      if (read == 0) break;
+      done += static_cast<std::size_t>(read);
     }
-    return static_cast<std::int64_t>(done);
+    *got = done;
+    return IoStatus();
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
 };
 
 class PosixOutputFile final : public OutputFile {
  public:
-  explicit PosixOutputFile(int fd) : fd_(fd) {}
-  ~PosixOutputFile() override {
-    if (fd_ >= 0) close(fd_);
+  explicit PosixOutputFile(UniqueFd fd) : fd_(std::move(fd)) {}
+
+  IoStatus Write(const void* data, std::size_t count) override {
+    const int error = WriteAll(fd_.get(), static_cast<const char*>(data), count);
+    return error == 0 ? IoStatus() : ErrnoStatus(error);
   }
 
-  bool Write(const void* data, std::size_t count) override {
-    return WriteAll(fd_, static_cast<const char*>(data), count) == 0;
-  }
-
-  bool Close() override {
-    // Linux releases the descriptor whatever close() answers, EINTR
-    // included, so it is never closed a second time.
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
+  IoStatus Close() override {
+    const int error = fd_.Close();
+    return error == 0 ? IoStatus() : ErrnoStatus(error);
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
 };
 
 // Why a file of this type is not scanned. A FIFO, socket or device has no
 // length to scan and may never end, and opening a device can act on it (a
 // tape rewinds when it is closed), so none of them is even opened.
-std::string NotScannedText(mode_t mode) {
-  return S_ISDIR(mode) ? ErrnoText(EISDIR) : "Not a regular file";
+IoStatus NotScanned(mode_t mode) {
+  return S_ISDIR(mode) ? ErrnoStatus(EISDIR)
+                       : IoStatus::Failure(EOPNOTSUPP, "Not a regular file");
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -112,68 +112,49 @@ class PosixFileSystem final : public FileSystem {
     return Existence::kUnknown;
   }
 
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            std::string* error_text) override {
+  IoStatus OpenForReading(const std::string& path,
+                          std::unique_ptr<InputFile>* file) override {
     struct stat named;
-    if (stat(path.c_str(), &named) != 0) {
-      *error_text = ErrnoText(errno);
-      return nullptr;
-    }
-    if (!S_ISREG(named.st_mode)) {
-      *error_text = NotScannedText(named.st_mode);
-      return nullptr;
-    }
+    if (stat(path.c_str(), &named) != 0) return ErrnoStatus(errno);
+    if (!S_ISREG(named.st_mode)) return NotScanned(named.st_mode);
     // Should the name be replaced by a FIFO right now, O_NONBLOCK keeps the
     // open from waiting for a writer, and O_NOCTTY keeps a terminal from
     // becoming this process's own.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-      *error_text = ErrnoText(errno);
-      return nullptr;
-    }
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) return ErrnoStatus(errno);
     struct stat opened;
-    if (fstat(fd, &opened) != 0) {
-      *error_text = ErrnoText(errno);
-      close(fd);
-      return nullptr;
-    }
+    if (fstat(fd.get(), &opened) != 0) return ErrnoStatus(errno);
     // What was opened must be the regular file looked at above, not
     // whatever took its name in between.
     if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
         opened.st_ino != named.st_ino) {
-      *error_text = NotScannedText(opened.st_mode);
-      close(fd);
-      return nullptr;
+      return NotScanned(opened.st_mode);
     }
     // Only a writer's lock keeps the input out. A filesystem that has no
     // locks at all (ENOLCK, EINVAL and the like, as some network and FUSE
     // filesystems answer) is no reason to refuse a file that is only read.
-    if (const int error = LockWholeFile(fd, F_RDLCK);
+    if (const int error = LockWholeFile(fd.get(), F_RDLCK);
         error == EAGAIN || error == EACCES) {
-      *error_text = "The file is locked by another process";
-      close(fd);
-      return nullptr;
+      return IoStatus::Failure(error, "The file is locked by another process");
     }
     // The scan reads front to back: ask for early, large read-ahead. Only
     // advice, so a refusal changes nothing.
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<PosixInputFile>(fd);
+    posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    *file = std::make_unique<PosixInputFile>(std::move(fd));
+    return IoStatus();
   }
 
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                        std::string* error_text) override {
-    const int fd = open(path.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                        0666);
-    if (fd < 0) {
-      *error_text = ErrnoText(errno);
-      return nullptr;
-    }
+  IoStatus CreateNew(const std::string& path,
+                     std::unique_ptr<OutputFile>* file) override {
+    UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                     0666));
+    if (!fd.valid()) return ErrnoStatus(errno);
     // A new file of our own: nobody else can hold a lock on it yet, so this
     // only fails where the filesystem has no locks, which is no reason to
     // refuse the output.
-    LockWholeFile(fd, F_WRLCK);
-    return std::make_unique<PosixOutputFile>(fd);
+    LockWholeFile(fd.get(), F_WRLCK);
+    *file = std::make_unique<PosixOutputFile>(std::move(fd));
+    return IoStatus();
   }
 
   std::string FullPath(const std::string& path) override {

@@ -9,8 +9,10 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "core/file_system.h"
+#include "platform/win32/unique_handle.h"
 
 namespace tobrisk {
 namespace {
@@ -29,6 +31,12 @@ std::string SystemErrorText(DWORD code) {
   LocalFree(text);
   return result;
 }
+
+IoStatus SystemStatus(DWORD code) {
+  return IoStatus::Failure(static_cast<int>(code), SystemErrorText(code));
+}
+
+IoStatus LastErrorStatus() { return SystemStatus(GetLastError()); }
 
 bool HasWildcard(const std::string& path) {
   return path.find_first_of("*?") != std::string::npos;
@@ -49,67 +57,68 @@ Existence ExistenceOf(DWORD attributes) {
 
 class Win32InputFile final : public InputFile {
  public:
-  explicit Win32InputFile(HANDLE handle) : handle_(handle) {}
-  ~Win32InputFile() override { CloseHandle(handle_); }
+  explicit Win32InputFile(UniqueHandle handle) : handle_(std::move(handle)) {}
 
-  std::int64_t Length() override {
+  IoStatus Length(std::int64_t* length) override {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(handle_, &size)) return -1;
-    return size.QuadPart;
+    if (!GetFileSizeEx(handle_.get(), &size)) return LastErrorStatus();
+    *length = size.QuadPart;
+    return IoStatus();
   }
 
-  std::int64_t ReadAt(std::int64_t offset, void* buffer,
-                      std::size_t count) override {
+  IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
+                  std::size_t* got) override {
+    *got = 0;
     LARGE_INTEGER position;
     position.QuadPart = offset;
-    if (!SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN)) return -1;
+    if (!SetFilePointerEx(handle_.get(), position, nullptr, FILE_BEGIN)) {
+      return LastErrorStatus();
+    }
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-      DWORD got = 0;
-      if (!ReadFile(handle_, bytes + done, static_cast<DWORD>(count - done),
-                    &got, nullptr)) {
-        return -1;
+      DWORD read = 0;
+      if (!ReadFile(handle_.get(), bytes + done, static_cast<DWORD>(count - done),
+                    &read, nullptr)) {
+        return LastErrorStatus();
       }
-      if (got == 0) break;  // end of file
-      done += got;
+      if (read == 0) break;  // end of file
+      done += read;
     }
-    return static_cast<std::int64_t>(done);
+    *got = done;
+    return IoStatus();
   }
 
  private:
-  HANDLE handle_;
+  UniqueHandle handle_;
 };
 
 class Win32OutputFile final : public OutputFile {
  public:
-  explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
-  ~Win32OutputFile() override {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  explicit Win32OutputFile(UniqueHandle handle) : handle_(std::move(handle)) {}
+
+  IoStatus Close() override {
+    const DWORD error = handle_.Close();
+    return error == 0 ? IoStatus() : SystemStatus(error);
   }
 
-  bool Close() override {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != 0;
-  }
-
-  bool Write(const void* data, std::size_t count) override {
+  IoStatus Write(const void* data, std::size_t count) override {
     const auto* bytes = static_cast<const char*>(data);
     while (count > 0) {
       DWORD put = 0;
-      if (!WriteFile(handle_, bytes, static_cast<DWORD>(count), &put, nullptr) ||
-          put == 0) {
-        return false;
+      if (!WriteFile(handle_.get(), bytes, static_cast<DWORD>(count), &put, nullptr)) {
+        return LastErrorStatus();
       }
+      // A disk file that takes nothing more is full.
+      if (put == 0) return SystemStatus(ERROR_DISK_FULL);
       bytes += put;
       count -= put;
     }
-    return true;
+    return IoStatus();
   }
 
  private:
-  HANDLE handle_;
+  UniqueHandle handle_;
 };
 
 class Win32FileSystem final : public FileSystem {
@@ -135,34 +144,27 @@ class Win32FileSystem final : public FileSystem {
     return Existence::kUnknown;
   }
 
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            std::string* error_text) override {
-    const HANDLE handle =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      *error_text = SystemErrorText(GetLastError());
-      return nullptr;
-    }
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
+  IoStatus OpenForReading(const std::string& path,
+                          std::unique_ptr<InputFile>* file) override {
+    UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) return LastErrorStatus();
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
       // A device (CON, NUL, COM1, a named pipe) has no length to scan and
       // may never end.
-      CloseHandle(handle);
-      *error_text = "Not a disk file";
-      return nullptr;
+      return IoStatus::Failure(ERROR_NOT_SUPPORTED, "Not a disk file");
     }
-    return std::make_unique<Win32InputFile>(handle);
+    *file = std::make_unique<Win32InputFile>(std::move(handle));
+    return IoStatus();
   }
 
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                        std::string* error_text) override {
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      *error_text = SystemErrorText(GetLastError());
-      return nullptr;
-    }
-    return std::make_unique<Win32OutputFile>(handle);
+  IoStatus CreateNew(const std::string& path,
+                     std::unique_ptr<OutputFile>* file) override {
+    UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) return LastErrorStatus();
+    *file = std::make_unique<Win32OutputFile>(std::move(handle));
+    return IoStatus();
   }
 
   std::string FullPath(const std::string& path) override {

@@ -12,24 +12,24 @@ namespace tobrisk::testing {
 class FakeStandardOutput : public StandardOutput {
  public:
   Kind kind = Kind::kCharacterDevice;
-  OutputStatus open_status;
+  IoStatus open_status;
   // Hand-overs after this many succeed fail with `write_failure`.
   int writes_before_failure = -1;
-  OutputStatus write_failure{32, "I/O error 32"};
+  IoStatus write_failure = IoStatus::Failure(32, "I/O error 32");
 
   int opens = 0;
   std::vector<std::string> writes;
 
-  OutputStatus Open(Kind* opened) override {
+  IoStatus Open(Kind* opened) override {
     ++opens;
     *opened = kind;
     return open_status;
   }
-  OutputStatus Write(const char* data, std::size_t count) override {
+  IoStatus Write(const char* data, std::size_t count) override {
     if (writes_before_failure == 0) return write_failure;
     if (writes_before_failure > 0) --writes_before_failure;
     writes.emplace_back(data, count);
-    return OutputStatus{};
+    return IoStatus();
   }
   std::string All() const {
     std::string all;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace tobrisk {
@@ -16,31 +17,23 @@ namespace {
 // The platform's file services, except that the existence test of the
 // output names of one base is answered by `answer`, given the number in
 // the name; every name looked up is recorded.
-class AnsweredNames : public FileSystem {
+class AnsweredNames : public testing::ForwardingFileSystem {
  public:
   AnsweredNames(std::string base, std::function<Existence(std::int64_t)> answer)
-      : base_(std::move(base)), answer_(std::move(answer)) {}
+      : ForwardingFileSystem(PlatformFileSystem()),
+        base_(std::move(base)),
+        answer_(std::move(answer)) {}
 
   Existence TestExistence(const std::string& path) override {
     looked_up.push_back(path);
     const std::string prefix = base_ + "_";
-    if (path.rfind(prefix, 0) != 0) return real_.TestExistence(path);
+    if (path.rfind(prefix, 0) != 0) return real().TestExistence(path);
     return answer_(std::stoll(path.substr(prefix.size())));
   }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            std::string* error_text) override {
-    return real_.OpenForReading(path, error_text);
-  }
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                        std::string* error_text) override {
-    return real_.CreateNew(path, error_text);
-  }
-  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
 
   std::vector<std::string> looked_up;
 
  private:
-  FileSystem& real_ = PlatformFileSystem();
   std::string base_;
   std::function<Existence(std::int64_t)> answer_;
 };

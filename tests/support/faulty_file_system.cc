@@ -1,6 +1,7 @@
 #include "tests/support/faulty_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace tobrisk::testing {
 namespace {
@@ -17,20 +18,23 @@ class FaultyOutput : public OutputFile {
     if (real_) ++closes_;
   }
 
-  bool Write(const void* data, std::size_t count) override {
+  IoStatus Write(const void* data, std::size_t count) override {
     if (left_ < 0) return real_->Write(data, count);
     const auto take = static_cast<std::size_t>(
         std::min<std::int64_t>(left_, static_cast<std::int64_t>(count)));
-    if (take > 0 && !real_->Write(data, take)) return false;
+    if (take > 0) {
+      if (IoStatus status = real_->Write(data, take); !status.ok()) return status;
+    }
     left_ -= static_cast<std::int64_t>(take);
-    return take == count;
+    return take == count ? IoStatus() : IoStatus::Failure(ENOSPC, "No space left on device");
   }
 
-  bool Close() override {
+  IoStatus Close() override {
     ++closes_;
-    const bool closed = real_->Close();
+    IoStatus closed = real_->Close();
     real_.reset();
-    return closed && !fail_close_;
+    if (closed.ok() && fail_close_) return IoStatus::Failure(EIO, "Input/output error");
+    return closed;
   }
 
  private:
@@ -42,11 +46,13 @@ class FaultyOutput : public OutputFile {
 
 }  // namespace
 
-std::unique_ptr<OutputFile> FaultyFileSystem::CreateNew(const std::string& path,
-                                                        std::string* error_text) {
-  std::unique_ptr<OutputFile> output = real_.CreateNew(path, error_text);
-  if (!output) return output;
-  return std::make_unique<FaultyOutput>(std::move(output), *this, closes);
+IoStatus FaultyFileSystem::CreateNew(const std::string& path,
+                                     std::unique_ptr<OutputFile>* file) {
+  std::unique_ptr<OutputFile> output;
+  IoStatus created = real().CreateNew(path, &output);
+  if (!created.ok()) return created;
+  *file = std::make_unique<FaultyOutput>(std::move(output), *this, closes);
+  return created;
 }
 
 }  // namespace tobrisk::testing

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "core/file_system.h"
+#include "tests/support/forwarding_file_system.h"
 
 namespace tobrisk::testing {
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   // Each output takes at most this many bytes; -1 for no limit.
   std::int64_t output_capacity = -1;
@@ -22,19 +23,8 @@ class FaultyFileSystem : public FileSystem {
   // How often an output was closed by Close or by its destructor.
   int closes = 0;
 
-  Existence TestExistence(const std::string& path) override {
-    return real_.TestExistence(path);
-  }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            std::string* error_text) override {
-    return real_.OpenForReading(path, error_text);
-  }
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                        std::string* error_text) override;
-  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
-
- private:
-  FileSystem& real_;
+  IoStatus CreateNew(const std::string& path,
+                     std::unique_ptr<OutputFile>* file) override;
 };
 
 }  // namespace tobrisk::testing

@@ -27,7 +27,7 @@ class StandardOutputRedirect {
   HANDLE saved_;
 };
 
-OutputStatus OpenAs(HANDLE handle, Kind* kind) {
+IoStatus OpenAs(HANDLE handle, Kind* kind) {
   StandardOutputRedirect redirect(handle);
   return ProcessStandardOutput().Open(kind);
 }
@@ -59,9 +59,10 @@ TEST(Win32StandardOutput, MissingHandleIsCode105) {
   for (const HANDLE handle : {HANDLE{nullptr}, INVALID_HANDLE_VALUE}) {
     Kind kind;
     SetLastError(0);
-    const OutputStatus status = OpenAs(handle, &kind);
-    EXPECT_EQ(status.code, kInvalidHandleCode);
-    EXPECT_EQ(status.message, "I/O error 105");
+    const IoStatus status = OpenAs(handle, &kind);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.code(), kInvalidHandleCode);
+    EXPECT_EQ(status.text(), "I/O error 105");
   }
 }
 
@@ -90,9 +91,10 @@ TEST(Win32StandardOutput, PipeWithoutReaderGivesTheSystemCode) {
     StandardOutputRedirect redirect(write_end);
     Kind kind;
     ASSERT_TRUE(ProcessStandardOutput().Open(&kind).ok());
-    const OutputStatus status = ProcessStandardOutput().Write("abc", 3);
-    EXPECT_EQ(status.code, ERROR_NO_DATA);
-    EXPECT_EQ(status.message, "I/O error 232");
+    const IoStatus status = ProcessStandardOutput().Write("abc", 3);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.code(), ERROR_NO_DATA);
+    EXPECT_EQ(status.text(), "I/O error 232");
   }
   CloseHandle(write_end);
 }

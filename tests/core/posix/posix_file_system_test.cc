@@ -188,9 +188,11 @@ TEST(PosixFileSystem, InputThatIsNoRegularFileIsNeverOpened) {
   ASSERT_GE(inotify_add_watch(watch, fifo_path.c_str(), IN_OPEN), 0);
   for (const std::string& path : {socket_path, fifo_path}) {
     SCOPED_TRACE(path);
-    std::string error_text;
-    EXPECT_EQ(PlatformFileSystem().OpenForReading(path, &error_text), nullptr);
-    EXPECT_EQ(error_text, "Not a regular file");
+    std::unique_ptr<InputFile> input;
+    const IoStatus opened = PlatformFileSystem().OpenForReading(path, &input);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(input, nullptr);
+    EXPECT_EQ(opened.text(), "Not a regular file");
   }
   char events[4096];
   EXPECT_LT(read(watch, events, sizeof events), 0) << "the FIFO was opened";
@@ -306,11 +308,11 @@ TEST(PosixFileSystem, OutputNamesThatCannotBeReached) {
 
 TEST(PosixFileSystem, OutputIsClosedOnceWhetherByCloseOrAtTheEnd) {
   TempDir dir;
-  std::string error_text;
-  std::unique_ptr<OutputFile> closed = PlatformFileSystem().CreateNew(dir / "a.wav", &error_text);
-  ASSERT_NE(closed, nullptr) << error_text;
-  ASSERT_TRUE(closed->Write("RIFF", 4));
-  EXPECT_TRUE(closed->Close());
+  std::unique_ptr<OutputFile> closed;
+  const IoStatus created = PlatformFileSystem().CreateNew(dir / "a.wav", &closed);
+  ASSERT_TRUE(created.ok()) << created.text();
+  ASSERT_TRUE(closed->Write("RIFF", 4).ok());
+  EXPECT_TRUE(closed->Close().ok());
   EXPECT_TRUE(Released(dir / "a.wav"));
   // The descriptor number is free again and goes to the next open; the end
   // of the closed output must leave that one alone.
@@ -322,8 +324,8 @@ TEST(PosixFileSystem, OutputIsClosedOnceWhetherByCloseOrAtTheEnd) {
   EXPECT_EQ(testing::ReadFile(dir / "a.wav"), "RIFF");
 
   // Without Close, the end of the output closes it.
-  std::unique_ptr<OutputFile> dropped = PlatformFileSystem().CreateNew(dir / "b.wav", &error_text);
-  ASSERT_NE(dropped, nullptr) << error_text;
+  std::unique_ptr<OutputFile> dropped;
+  ASSERT_TRUE(PlatformFileSystem().CreateNew(dir / "b.wav", &dropped).ok());
   EXPECT_FALSE(Released(dir / "b.wav"));
   dropped.reset();
   EXPECT_TRUE(Released(dir / "b.wav"));

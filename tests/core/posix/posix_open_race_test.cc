@@ -66,17 +66,21 @@ TEST(PosixOpenRace, FileReplacedAfterItsTypeWasSeenIsRefused) {
     ASSERT_EQ(std::rename((dir / "new.jpg").c_str(), path.c_str()), 0);
     replace_after_stat_of = path;
     replacement = c.replace;
-    std::string error_text;
-    EXPECT_EQ(PlatformFileSystem().OpenForReading(path, &error_text), nullptr);
-    EXPECT_EQ(error_text, "Not a regular file");
+    std::unique_ptr<InputFile> input;
+    const IoStatus opened = PlatformFileSystem().OpenForReading(path, &input);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(input, nullptr);
+    EXPECT_EQ(opened.text(), "Not a regular file");
     EXPECT_FALSE(replacement) << "the file layer never looked at the file";
   }
 
   // Left alone, the same file opens.
   WriteFile(dir / "new.jpg", "RIFF");
   ASSERT_EQ(std::rename((dir / "new.jpg").c_str(), path.c_str()), 0);
-  std::string error_text;
-  EXPECT_NE(PlatformFileSystem().OpenForReading(path, &error_text), nullptr) << error_text;
+  std::unique_ptr<InputFile> input;
+  const IoStatus opened = PlatformFileSystem().OpenForReading(path, &input);
+  EXPECT_TRUE(opened.ok()) << opened.text();
+  EXPECT_NE(input, nullptr);
 }
 
 }  // namespace

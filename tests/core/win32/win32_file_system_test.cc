@@ -11,6 +11,7 @@
 #include "core/extract_from_file.h"
 #include "core/step_counter.h"
 #include "tests/support/files.h"
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -125,26 +126,14 @@ TEST_F(Win32FileSystemTest, OpenOutputIsSharedWithNobody) {
 
 // File services whose existence test is beaten by another process: right
 // after the test has found a name free, a file appears under it.
-class RacedFileSystem : public FileSystem {
+class RacedFileSystem : public testing::ForwardingFileSystem {
  public:
-  explicit RacedFileSystem(FileSystem& real) : real_(real) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   Existence TestExistence(const std::string& path) override {
-    const Existence found = real_.TestExistence(path);
+    const Existence found = real().TestExistence(path);
     if (found == Existence::kMissing) WriteFile(path, "appeared");
     return found;
   }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            std::string* error_text) override {
-    return real_.OpenForReading(path, error_text);
-  }
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path,
-                                        std::string* error_text) override {
-    return real_.CreateNew(path, error_text);
-  }
-  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
-
- private:
-  FileSystem& real_;
 };
 
 TEST_F(Win32FileSystemTest, FileThatAppearedAfterTheExistenceTestIsNeverReplaced) {
@@ -207,18 +196,17 @@ TEST_F(Win32FileSystemTest, OnlyWhatTheSystemCannotFindIsMissing) {
 }
 
 TEST_F(Win32FileSystemTest, OutputIsClosedByCloseOrAtTheEnd) {
-  std::string error_text;
-  std::unique_ptr<OutputFile> output = files_.CreateNew(dir_ / "a.wav", &error_text);
-  ASSERT_NE(output, nullptr) << error_text;
-  ASSERT_TRUE(output->Write("RIFF", 4));
+  std::unique_ptr<OutputFile> output;
+  const IoStatus created = files_.CreateNew(dir_ / "a.wav", &output);
+  ASSERT_TRUE(created.ok()) << created.text();
+  ASSERT_TRUE(output->Write("RIFF", 4).ok());
   EXPECT_FALSE(Holder(dir_ / "a.wav", GENERIC_READ).ok());
-  EXPECT_TRUE(output->Close());
+  EXPECT_TRUE(output->Close().ok());
   EXPECT_TRUE(Holder(dir_ / "a.wav", GENERIC_READ).ok());
   output.reset();
   EXPECT_EQ(ReadFile(dir_ / "a.wav"), "RIFF");
 
-  output = files_.CreateNew(dir_ / "b.wav", &error_text);
-  ASSERT_NE(output, nullptr) << error_text;
+  ASSERT_TRUE(files_.CreateNew(dir_ / "b.wav", &output).ok());
   output.reset();
   EXPECT_TRUE(Holder(dir_ / "b.wav", GENERIC_READ).ok());
 }
@@ -257,9 +245,11 @@ TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
 TEST_F(Win32FileSystemTest, DeviceAsInputGivesTheOpenError) {
   // NUL passes the existence test, but a device has nothing to scan.
   ASSERT_EQ(files_.TestExistence("NUL"), Existence::kFile);
-  std::string error_text;
-  EXPECT_EQ(files_.OpenForReading("NUL", &error_text), nullptr);
-  EXPECT_EQ(error_text, "Not a disk file");
+  std::unique_ptr<InputFile> input;
+  const IoStatus opened = files_.OpenForReading("NUL", &input);
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(input, nullptr);
+  EXPECT_EQ(opened.text(), "Not a disk file");
 }
 
 TEST_F(Win32FileSystemTest, FullPathResolvesAgainstTheCurrentDirectory) {
@@ -292,14 +282,19 @@ TEST_F(Win32FileSystemTest, PositionsBeyondFourGibibytes) {
     ASSERT_TRUE(SetFilePointerEx(file.handle(), at, nullptr, FILE_BEGIN));
     ASSERT_TRUE(SetEndOfFile(file.handle()));
   }
-  std::string error_text;
-  std::unique_ptr<InputFile> input = files_.OpenForReading(path, &error_text);
-  ASSERT_NE(input, nullptr) << error_text;
-  EXPECT_EQ(input->Length(), kSize);
+  std::unique_ptr<InputFile> input;
+  const IoStatus opened = files_.OpenForReading(path, &input);
+  ASSERT_TRUE(opened.ok()) << opened.text();
+  std::int64_t length = 0;
+  EXPECT_TRUE(input->Length(&length).ok());
+  EXPECT_EQ(length, kSize);
   char bytes[6] = {};
-  EXPECT_EQ(input->ReadAt(kMarkerAt - 1, bytes, sizeof bytes), 6);
+  std::size_t got = 0;
+  EXPECT_TRUE(input->ReadAt(kMarkerAt - 1, bytes, sizeof bytes, &got).ok());
+  EXPECT_EQ(got, 6u);
   EXPECT_EQ(std::string(bytes, 6), std::string("\0RIFF\0", 6));
-  EXPECT_EQ(input->ReadAt(kSize - 2, bytes, sizeof bytes), 2);
+  EXPECT_TRUE(input->ReadAt(kSize - 2, bytes, sizeof bytes, &got).ok());
+  EXPECT_EQ(got, 2u);
 }
 
 }  // namespace
