@@ -1,11 +1,8 @@
 // Interruptions on Windows: Ctrl+C, Ctrl+Break and the console being
-// closed. The system calls the control handler on a thread of its own; when
-// the handler lets the event pass, the system's default handling ends the
-// process (exit code STATUS_CONTROL_C_EXIT), as it does for a program
-// without a handler.
+// closed. The system calls the control handler on a thread of its own. The
+// process then ends as the system's default handling ends a program
+// without a handler: with exit code STATUS_CONTROL_C_EXIT.
 #include <windows.h>
-
-#include <atomic>
 
 #include "console/interruption.h"
 #include "console/output_writer.h"
@@ -14,28 +11,22 @@ namespace tobrisk {
 namespace {
 
 InterruptionGate gate;
-// Set once the program's thread has handed on what a statement being
-// written when the event came left.
-std::atomic<bool> handed_on{false};
 
-void WriteToStandardOutput(std::string_view bytes) {
+// Hands on the complete statements and ends the process; on the handler's
+// thread, or on the program's at the end of the statement during which
+// the event came.
+void HandOnAndEnd(std::string_view pending) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!bytes.empty()) {
+  while (!pending.empty()) {
     DWORD put = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
+    if (!WriteFile(output, pending.data(), static_cast<DWORD>(pending.size()), &put,
+                   nullptr) ||
         put == 0) {
-      return;
+      break;
     }
-    bytes.remove_prefix(put);
+    pending.remove_prefix(put);
   }
-}
-
-// On the program's thread, at the end of the statement during which the
-// event came; the handler's thread then lets the system end the process.
-void HandOnAndWait(std::string_view pending) {
-  WriteToStandardOutput(pending);
-  handed_on.store(true);
-  for (;;) Sleep(INFINITE);
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
 BOOL WINAPI OnControlEvent(DWORD event) {
@@ -43,18 +34,16 @@ BOOL WINAPI OnControlEvent(DWORD event) {
     return FALSE;
   }
   std::string_view pending;
-  if (gate.Interrupt(&pending) == InterruptionGate::Action::kEndNow) {
-    WriteToStandardOutput(pending);
-  } else {
-    while (!handed_on.load()) Sleep(1);
-  }
-  return FALSE;
+  if (gate.Interrupt(&pending) == InterruptionGate::Action::kEndNow) HandOnAndEnd(pending);
+  // The program's thread ends the process once its statement is complete;
+  // returning would let the system end it before that.
+  for (;;) Sleep(INFINITE);
 }
 
 }  // namespace
 
 void HandleInterruptions(OutputWriter& out) {
-  gate.Open(out, HandOnAndWait);
+  gate.Open(out, HandOnAndEnd);
   out.SetGate(&gate);
   SetConsoleCtrlHandler(OnControlEvent, TRUE);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/console_model.h"
 #include "tests/e2e/expected_output.h"
@@ -124,12 +125,14 @@ bool InPause(int pid) {
 // Interrupted in the pause after the first of two inputs: standard output,
 // a file here, gets every statement written up to then (the buffer would
 // otherwise die with the process), standard error nothing, the outputs
-// stay, and the process ends by the signal itself.
-TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsByItsSignal) {
-  if (!IsLinux()) GTEST_SKIP() << "signals are a POSIX means; the Windows console "
-                                  "control handler is tested under Wine by "
-                                  "tobrisk_process_test";
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+// stay, and the process ends as the interruption ends a program by
+// default: on Linux by the signal itself; under Wine, which turns SIGINT
+// into the console's Ctrl+C event, with STATUS_CONTROL_C_EXIT, of which
+// the Unix exit status keeps the low byte.
+TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsAsByDefault) {
+  const std::vector<int> signals =
+      IsLinux() ? std::vector<int>{SIGINT, SIGTERM, SIGHUP} : std::vector<int>{SIGINT};
+  for (const int signal_number : signals) {
     SCOPED_TRACE(signal_number);
     TempDir dir;
     const std::string first = Filler(3000) + MakeWave(8000, 1, 8, 5000) + Filler(100);
@@ -148,16 +151,29 @@ TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsByIts
     options.timeout_seconds = 30;
     StartedProgram program(options);
     const auto start = std::chrono::steady_clock::now();
-    while (!InPause(program.pid())) {
+    // On Linux the system call the program waits in shows the pause; under
+    // Wine the complete output does, and the pause follows within a few
+    // bytes of scanning.
+    const auto paused = [&] {
+      if (IsLinux()) return InPause(program.pid());
+      return Exists(dir / "a_1.wav") && ReadFile(dir / "a_1.wav") == model.chunks[0];
+    };
+    while (!paused()) {
       ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20))
           << "the program never paused";
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    if (!IsLinux()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(kill(program.pid(), signal_number), 0);
     const RunResult result = program.Wait();
 
-    EXPECT_EQ(result.term_signal, signal_number);
-    EXPECT_EQ(result.exit_code, -1);
+    if (IsLinux()) {
+      EXPECT_EQ(result.term_signal, signal_number);
+      EXPECT_EQ(result.exit_code, -1);
+    } else {
+      EXPECT_EQ(result.term_signal, 0);
+      EXPECT_EQ(result.exit_code, 0xC000013A & 0xFF);
+    }
     EXPECT_EQ(result.err, "");
     // Everything up to the pause; the summary that follows it is not.
     EXPECT_EQ(result.out,
@@ -171,7 +187,7 @@ TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsByIts
 // A signal that the program was started to ignore (nohup, a background
 // job) stays ignored: the run goes on to its normal end.
 TEST(ConsoleProcessE2eTest, InterruptionThatIsIgnoredLeavesTheRunAlone) {
-  if (!IsLinux()) GTEST_SKIP() << "signals are a POSIX means";
+  if (!IsLinux()) GTEST_SKIP() << "a Windows program knows no ignored signals";
   TempDir dir;
   const std::string content = Filler(300) + MakeWave(8000, 1, 8, 100);
   WriteFile(dir / "a.jpg", content);
