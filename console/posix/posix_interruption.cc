@@ -34,14 +34,17 @@ void ResetToDefault() {
 
 // Hands on the complete statements, then ends the process by the signal,
 // with its default action, so that the parent sees it as killed by it.
+// The signals are at their default and no longer held back while the bytes
+// are handed on, so that a further one ends a hand-on that cannot go on
+// (a pipe nobody reads) at once.
 void EndBySignal(std::string_view pending) {
   ResetToDefault();
-  WriteAll(STDOUT_FILENO, pending.data(), pending.size());
-  const int signal_number = interruption;
   sigset_t unblocked;
   sigemptyset(&unblocked);
-  sigaddset(&unblocked, signal_number);
+  for (int signal_number : kSignals) sigaddset(&unblocked, signal_number);
   sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  WriteAll(STDOUT_FILENO, pending.data(), pending.size());
+  const int signal_number = interruption;
   raise(signal_number);
   _exit(128 + signal_number);  // not reached: the default action ends the process
 }
