@@ -9,6 +9,11 @@
 
 namespace tobrisk {
 
+// Settings of the whole process, made before anything else: on POSIX
+// systems the signal dispositions that both programs share
+// (platform/posix/signal_dispositions.h); nothing on Windows.
+void PrepareProcess();
+
 // Blanks the console's whole screen buffer, keeping its colours, and puts
 // the cursor at the top left. Does nothing when standard output is no
 // console.
@@ -27,14 +32,15 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // A plain wait of the calling thread.
 void Pause(unsigned milliseconds);
 
-// The executable's file name without its directory.
-std::string ModuleFileName();
+// The executable's file name without its directory. Allocates nothing: it
+// is asked for by the failure report, which may follow the end of memory.
+std::string_view ModuleFileName();
 
 // Offset of a code address from the start of the executable's image.
 std::uint32_t ImageOffset(const void* address);
 
 // Writes the failure report to standard error, converted as the platform
-// wants it; the outcome is ignored.
+// wants it, without allocating; the outcome is ignored.
 void WriteToStandardError(std::string_view report);
 
 // Ends the process at once with the given exit code.

@@ -1,27 +1,59 @@
 #include "console/failure_report.h"
 
-#include <cstdio>
-
 namespace tobrisk {
+namespace {
+
+// Appends to a fixed buffer, dropping whatever no longer fits.
+class Composer {
+ public:
+  explicit Composer(std::span<char, kFailureReportLimit> buffer) : buffer_(buffer) {}
+
+  void Add(std::string_view text) {
+    const std::size_t room = buffer_.size() - size_;
+    const std::size_t take = text.size() < room ? text.size() : room;
+    text.copy(buffer_.data() + size_, take);
+    size_ += take;
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::span<char, kFailureReportLimit> buffer_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
+std::size_t ComposeFailureReport(std::span<char, kFailureReportLimit> buffer,
+                                 std::string_view kind_name,
+                                 std::string_view module_name,
+                                 std::uint32_t offset,
+                                 std::string_view message) {
+  char address[8];
+  for (int digit = 7; digit >= 0; --digit) {
+    address[digit] = "0123456789ABCDEF"[offset & 0xF];
+    offset >>= 4;
+  }
+  Composer report(buffer);
+  report.Add("Exception ");
+  report.Add(kind_name);
+  report.Add(" in module ");
+  report.Add(module_name);
+  report.Add(" at ");
+  report.Add(std::string_view(address, sizeof address));
+  report.Add(".\r\n");
+  report.Add(message);
+  if (!message.empty() && message.back() != '.') report.Add(".");
+  report.Add("\r\n");
+  return report.size();
+}
 
 std::string ComposeFailureReport(std::string_view kind_name,
                                  std::string_view module_name,
                                  std::uint32_t offset,
                                  std::string_view message) {
-  char address[9];
-  std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(offset));
-  std::string report = "Exception ";
-  report += kind_name;
-  report += " in module ";
-  report += module_name;
-  report += " at ";
-  report += address;
-  report += ".\r\n";
-  report += message;
-  if (!message.empty() && message.back() != '.') report += '.';
-  report += "\r\n";
-  if (report.size() > kFailureReportLimit) report.resize(kFailureReportLimit);
-  return report;
+  char buffer[kFailureReportLimit];
+  return std::string(buffer, ComposeFailureReport(buffer, kind_name, module_name,
+                                                  offset, message));
 }
 
 }  // namespace tobrisk

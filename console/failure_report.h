@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@ constexpr std::size_t kFailureReportLimit = 1024;
 // "<message><final dot>" CR LF, cut after 1024 characters. The offset is
 // eight upper-case hexadecimal digits; the final dot is "." unless the
 // message is empty or already ends with one.
+//
+// Composed into `buffer`, whose used length is returned: the report is
+// written when memory may have run out, so composing it allocates nothing.
+std::size_t ComposeFailureReport(std::span<char, kFailureReportLimit> buffer,
+                                 std::string_view kind_name,
+                                 std::string_view module_name,
+                                 std::uint32_t offset,
+                                 std::string_view message);
+
+// The same report as a string.
 std::string ComposeFailureReport(std::string_view kind_name,
                                  std::string_view module_name,
                                  std::uint32_t offset,

@@ -1,36 +1,56 @@
 #include "console/output_writer.h"
 
 #include "console/in_out_error.h"
+#include "console/interruption.h"
 
 namespace tobrisk {
 
-OutputWriter::OutputWriter(StandardOutput& device, std::size_t buffer_size)
-    : device_(device), buffer_size_(buffer_size) {
-  buffer_.reserve(buffer_size_);
-}
+// One statement, from its first byte to its check, however it ends.
+class OutputWriter::Statement {
+ public:
+  explicit Statement(InterruptionGate* gate) : gate_(gate) {
+    if (gate_ != nullptr) gate_->Enter();
+  }
+  ~Statement() {
+    if (gate_ != nullptr) gate_->Leave();
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+ private:
+  InterruptionGate* gate_;
+};
+
+OutputWriter::OutputWriter(StandardOutput& device, std::size_t buffer_size) noexcept
+    : device_(device), buffer_size_(buffer_size) {}
 
 void OutputWriter::Text(std::string_view text) {
+  Statement statement(gate_);
   Put(text);
   EndStatement();
 }
 
 void OutputWriter::Char(char c) {
+  Statement statement(gate_);
   Put(std::string_view(&c, 1));
   EndStatement();
 }
 
 void OutputWriter::LineEnd() {
+  Statement statement(gate_);
   Put("\r\n");
   EndStatement();
 }
 
 void OutputWriter::Line(std::string_view text) {
+  Statement statement(gate_);
   Put(text);
   Put("\r\n");
   EndStatement();
 }
 
 void OutputWriter::HandOn() {
+  Statement statement(gate_);
   if (buffer_.empty()) return;
   IoStatus status = device_.Write(buffer_.data(), buffer_.size());
   buffer_.clear();
@@ -45,6 +65,7 @@ void OutputWriter::Put(std::string_view bytes) {
     if (!failure_.ok()) return;
     opened_ = true;
     buffered_ = kind != StandardOutput::Kind::kCharacterDevice;
+    buffer_.reserve(buffer_size_);
   }
   if (!buffered_) {
     buffer_.append(bytes);

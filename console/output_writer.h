@@ -3,7 +3,8 @@
 // the console flush (a console gets its bytes at once; a disk file or a
 // pipe gets them through a buffer) and then the check: a failure anywhere
 // in the statement raises EInOutError. The first statement opens standard
-// output. Bytes are passed on unchanged; a line end is CR LF.
+// output and takes the buffer, so that constructing the writer allocates
+// nothing. Bytes are passed on unchanged; a line end is CR LF.
 #pragma once
 
 #include <string>
@@ -13,9 +14,11 @@
 
 namespace tobrisk {
 
+class InterruptionGate;
+
 class OutputWriter {
  public:
-  explicit OutputWriter(StandardOutput& device, std::size_t buffer_size = 4096);
+  explicit OutputWriter(StandardOutput& device, std::size_t buffer_size = 4096) noexcept;
 
   void Text(std::string_view text);
   void Char(char c);
@@ -25,7 +28,16 @@ class OutputWriter {
   // Hands on whatever the buffer holds; raises EInOutError when that fails.
   void HandOn();
 
+  // Every statement from now on passes through `gate` (interruption.h).
+  void SetGate(InterruptionGate* gate) { gate_ = gate; }
+
+  // The bytes held and not yet handed on. Between statements they are
+  // complete statements only.
+  std::string_view PendingBytes() const { return buffer_; }
+
  private:
+  class Statement;
+
   void Put(std::string_view bytes);
   void EndStatement();
 
@@ -35,6 +47,7 @@ class OutputWriter {
   bool opened_ = false;
   bool buffered_ = false;
   IoStatus failure_;
+  InterruptionGate* gate_ = nullptr;
 };
 
 }  // namespace tobrisk

@@ -1,6 +1,7 @@
 // The Tobrisk console program: clears the console, writes the banner, then
 // either explains its use or extracts the WAV chunks of every file named on
-// its command line. Exit code 0 after a normal run, 1 after a failure.
+// its command line. Exit code 0 after a normal run, 1 after a failure; an
+// interrupted run ends as the interruption ends a program by default.
 #include <new>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "console/console_services.h"
 #include "console/console_sink.h"
 #include "console/failure_report.h"
+#include "console/interruption.h"
+#include "console/memory_reserve.h"
 #include "console/output_writer.h"
 #include "console/standard_output.h"
 #include "core/errors.h"
@@ -27,18 +30,25 @@ constexpr std::string_view kUsage[] = {
     "<input_filename>_<wav_index>.wav",
 };
 
+// Allocates nothing: memory may have run out.
 [[noreturn]] void ReportFailure(OutputWriter& out, std::string_view kind_name,
                                 const void* address, std::string_view message) {
   // Earlier output must precede the report; a failure to hand it on no
   // longer changes the outcome.
   try {
     out.HandOn();
-  } catch (const Exception&) {
+  } catch (...) {
   }
-  WriteToStandardError(ComposeFailureReport(kind_name, ModuleFileName(),
-                                            ImageOffset(address), message));
+  char report[kFailureReportLimit];
+  const std::size_t size = ComposeFailureReport(report, kind_name, ModuleFileName(),
+                                                ImageOffset(address), message);
+  WriteToStandardError(std::string_view(report, size));
   WriteToStandardError("\r\n");
   EndProcess(1);
+}
+
+[[noreturn]] void ReportOutOfMemory(OutputWriter& out) {
+  ReportFailure(out, "EOutOfMemory", nullptr, "Out of memory");
 }
 
 void Run(OutputWriter& out, int argc, char** argv) {
@@ -59,16 +69,22 @@ void Run(OutputWriter& out, int argc, char** argv) {
 }  // namespace
 
 int Project1(int argc, char** argv) {
+  PrepareProcess();
+  // Nothing before the guarded region below allocates, so that running
+  // out of memory at any point gives the report.
   OutputWriter out(ProcessStandardOutput());
+  HandleInterruptions(out);
   try {
+    if (!HoldMemoryReserve()) ReportOutOfMemory(out);
     Run(out, argc, argv);
     out.HandOn();
   } catch (const Exception& failure) {
     ReportFailure(out, failure.KindName(), failure.RaiseAddress(),
                   failure.Message());
   } catch (const std::bad_alloc&) {
-    ReportFailure(out, "EOutOfMemory", nullptr, "Out of memory");
+    ReportOutOfMemory(out);
   }
+  StopHandlingInterruptions();
   return 0;
 }
 

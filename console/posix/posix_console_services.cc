@@ -9,9 +9,12 @@
 #include <string>
 
 #include "console/console_services.h"
+#include "platform/posix/signal_dispositions.h"
 #include "platform/posix/write_all.h"
 
 namespace tobrisk {
+
+void PrepareProcess() { SetSignalDispositions(); }
 
 void ClearConsole() {}
 
@@ -38,13 +41,13 @@ void Pause(unsigned milliseconds) {
   }
 }
 
-std::string ModuleFileName() {
-  std::string path(4096, '\0');
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+std::string_view ModuleFileName() {
+  static char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
   if (length <= 0) return "tobrisk";
-  path.resize(static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string_view whole(path, static_cast<std::size_t>(length));
+  const std::size_t slash = whole.rfind('/');
+  return slash == std::string_view::npos ? whole : whole.substr(slash + 1);
 }
 
 std::uint32_t ImageOffset(const void* address) {

@@ -1,5 +1,4 @@
 // Standard output on POSIX systems: file descriptor 1.
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +39,9 @@ IoStatus StatusFromErrno(int error) {
 class PosixStandardOutput final : public StandardOutput {
  public:
   IoStatus Open(Kind* kind) override {
-    // A reader that has gone away must give a failure, not a silent death;
-    // so must a file-size limit (ulimit -f), for standard output and for
-    // the outputs alike. The banner opens standard output before any
-    // input is touched.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
+    // SIGPIPE and SIGXFSZ are ignored from start-up on (PrepareProcess), so
+    // that a reader that has gone away and a file-size limit show as
+    // failed writes.
     struct stat info;
     if (fstat(STDOUT_FILENO, &info) != 0) {
       return StatusFromErrno(EBADF);

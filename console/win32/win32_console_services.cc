@@ -13,12 +13,14 @@ namespace {
 // code page while the banner is written.
 constexpr UINT kBannerCodePage = 1250;
 
-std::string AfterLastSeparator(const std::string& path) {
+std::string_view AfterLastSeparator(std::string_view path) {
   const std::size_t last = path.find_last_of("\\/:");
-  return last == std::string::npos ? path : path.substr(last + 1);
+  return last == std::string_view::npos ? path : path.substr(last + 1);
 }
 
 }  // namespace
+
+void PrepareProcess() {}
 
 void ClearConsole() {
   // Nothing is tested: without a console screen buffer the information
@@ -62,27 +64,20 @@ std::vector<std::string> ProgramArguments(int, char**) {
 
 void Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
-std::string ModuleFileName() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(),
-                                            static_cast<DWORD>(path.size()));
-    if (length == 0) return "Tobrisk.exe";
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+std::string_view ModuleFileName() {
+  // The longest path Windows has; static, so that nothing is allocated.
+  static char path[32768];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return "Tobrisk.exe";
   // The name as it lies on disk, in its own letter case, whatever case the
   // program was started with.
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA(path.c_str(), &found);
+  static WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(path, &found);
   if (search != INVALID_HANDLE_VALUE) {
     FindClose(search);
     return found.cFileName;
   }
-  return AfterLastSeparator(path);
+  return AfterLastSeparator(std::string_view(path, length));
 }
 
 std::uint32_t ImageOffset(const void* address) {
@@ -92,12 +87,18 @@ std::uint32_t ImageOffset(const void* address) {
 }
 
 void WriteToStandardError(std::string_view report) {
-  // The console shows standard error in its OEM code page.
-  std::string oem(report);
-  CharToOemA(oem.c_str(), oem.data());
+  // The console shows standard error in its OEM code page; converted in a
+  // buffer of fixed size, which holds a whole report (at most 1024
+  // characters) at once.
   const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD written = 0;
-  WriteFile(error, oem.data(), static_cast<DWORD>(oem.size()), &written, nullptr);
+  char oem[1024];
+  while (!report.empty()) {
+    const DWORD take = static_cast<DWORD>(report.size() < sizeof oem ? report.size() : sizeof oem);
+    CharToOemBuffA(report.data(), oem, take);
+    DWORD written = 0;
+    WriteFile(error, oem, take, &written, nullptr);
+    report.remove_prefix(take);
+  }
 }
 
 void EndProcess(int exit_code) { ExitProcess(static_cast<UINT>(exit_code)); }

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "platform/posix/signal_dispositions.h"
 #include "gui/form1_description.h"
 #include "gui/qt/qt_form_view.h"
 
 namespace tobrisk {
 
 int Project1(int& argc, char** argv) {
+  SetSignalDispositions();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tobrisk-gui"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(form1::kTitle));

@@ -2,6 +2,7 @@
 // fails on demand.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class FakeStandardOutput : public StandardOutput {
   int writes_before_failure = -1;
   IoStatus write_failure = IoStatus::Failure(32, "I/O error 32");
 
+  // Called at each hand-over, before it is recorded.
+  std::function<void()> on_write;
+
   int opens = 0;
   std::vector<std::string> writes;
 
@@ -26,6 +30,7 @@ class FakeStandardOutput : public StandardOutput {
     return open_status;
   }
   IoStatus Write(const char* data, std::size_t count) override {
+    if (on_write) on_write();
     if (writes_before_failure == 0) return write_failure;
     if (writes_before_failure > 0) --writes_before_failure;
     writes.emplace_back(data, count);

@@ -69,6 +69,13 @@ User ChildUser(const RunOptions& options) {
   }
   signal(SIGPIPE, SIG_DFL);
   signal(SIGXFSZ, options.file_size_signal_ignored ? SIG_IGN : SIG_DFL);
+  // The interruptions as a shell starts a program in the foreground,
+  // whatever the test runner was started with.
+  for (int interruption : {SIGINT, SIGTERM, SIGHUP}) signal(interruption, SIG_DFL);
+  for (int ignored : options.ignored_signals) signal(ignored, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
@@ -85,9 +92,17 @@ User ChildUser(const RunOptions& options) {
   }
   // The timer survives exec; its default action ends the process.
   alarm(options.timeout_seconds);
-  std::vector<char*> argv{const_cast<char*>(TOBRISK_MEASURED_SPAWN),
-                          const_cast<char*>("3")};
+  std::vector<char*> argv;
+  if (!options.direct && options.address_space_limit < 0) {
+    argv = {const_cast<char*>(TOBRISK_MEASURED_SPAWN), const_cast<char*>("3")};
+  }
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  // Last, so that nothing above runs under the limit.
+  if (options.address_space_limit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.address_space_limit),
+                       static_cast<rlim_t>(options.address_space_limit)};
+    setrlimit(RLIMIT_AS, &limit);
+  }
   argv.push_back(nullptr);
   execvp(argv[0], argv.data());
   _exit(127);
@@ -121,18 +136,18 @@ bool WaitUntilFull(int read_fd, int capacity, pid_t child) {
 
 std::string TargetName() { return Environment("TOBRISK_TARGET", "linux"); }
 
-RunResult RunProgram(const RunOptions& options) {
+RunResult RunProgram(const RunOptions& options) { return StartedProgram(options).Wait(); }
+
+StartedProgram::StartedProgram(const RunOptions& options)
+    : options_(options) {
   const std::vector<std::string> words = CommandWords(options.arguments);
   const User user = ChildUser(options);
-  TempDir streams;
-  const std::string out_path = streams / "stdout";
-  const std::string err_path = streams / "stderr";
+  const std::string out_path = streams_ / "stdout";
+  const std::string err_path = streams_ / "stderr";
   const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const std::string rss_path = streams / "peak_rss";
+  const std::string rss_path = streams_ / "peak_rss";
   const int rss_fd = open(rss_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int out_fd = -1;
-  int read_fd = -1;
-  int pipe_capacity = 0;
   if (options.stdout_kind == StdoutKind::kFile) {
     out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   } else if (options.stdout_kind == StdoutKind::kFullDevice) {
@@ -140,53 +155,66 @@ RunResult RunProgram(const RunOptions& options) {
   } else if (options.stdout_kind != StdoutKind::kClosed) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    read_fd = fds[0];
+    read_fd_ = fds[0];
     out_fd = fds[1];
     if (options.stdout_kind == StdoutKind::kPipeNoReader) {
-      close(read_fd);
-      read_fd = -1;
+      close(read_fd_);
+      read_fd_ = -1;
     }
     if (options.stdout_kind == StdoutKind::kNonBlockingPipe) {
       fcntl(out_fd, F_SETFL, fcntl(out_fd, F_GETFL) | O_NONBLOCK);
       // The smallest pipe there is (one page): it fills with the first
       // buffer the program hands on.
-      pipe_capacity = fcntl(out_fd, F_SETPIPE_SZ, 4096);
-      if (pipe_capacity <= 0) throw std::runtime_error("F_SETPIPE_SZ");
+      pipe_capacity_ = fcntl(out_fd, F_SETPIPE_SZ, 4096);
+      if (pipe_capacity_ <= 0) throw std::runtime_error("F_SETPIPE_SZ");
     }
   }
-  const auto started = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) StartChild(options, user, out_fd, err_fd, rss_fd, words);
+  started_ = std::chrono::steady_clock::now();
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork");
+  if (child_ == 0) StartChild(options, user, out_fd, err_fd, rss_fd, words);
   if (out_fd >= 0) close(out_fd);
   close(err_fd);
   close(rss_fd);
+}
 
+StartedProgram::~StartedProgram() {
+  if (waited_) return;
+  kill(child_, SIGKILL);
+  try {
+    Wait();
+  } catch (...) {
+  }
+}
+
+RunResult StartedProgram::Wait() {
+  waited_ = true;
   RunResult result;
-  if (read_fd >= 0) {
-    if (options.stdout_kind == StdoutKind::kNonBlockingPipe) {
-      result.pipe_filled = WaitUntilFull(read_fd, pipe_capacity, child);
+  if (read_fd_ >= 0) {
+    if (options_.stdout_kind == StdoutKind::kNonBlockingPipe) {
+      result.pipe_filled = WaitUntilFull(read_fd_, pipe_capacity_, child_);
     }
     char buffer[65536];
     for (;;) {
-      const ssize_t got = read(read_fd, buffer, sizeof buffer);
+      const ssize_t got = read(read_fd_, buffer, sizeof buffer);
       if (got <= 0) break;
       result.out.append(buffer, static_cast<std::size_t>(got));
     }
-    close(read_fd);
+    close(read_fd_);
+    read_fd_ = -1;
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
   }
   result.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - started)
+                          std::chrono::steady_clock::now() - started_)
                           .count();
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
-  const std::string peak = ReadFile(rss_path);
+  const std::string peak = ReadFile(streams_ / "peak_rss");
   result.peak_rss_kib = peak.empty() ? -1 : std::stol(peak);
-  if (options.stdout_kind == StdoutKind::kFile) result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
+  if (options_.stdout_kind == StdoutKind::kFile) result.out = ReadFile(streams_ / "stdout");
+  result.err = ReadFile(streams_ / "stderr");
   return result;
 }
 

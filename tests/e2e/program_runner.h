@@ -7,8 +7,11 @@
 // peak memory.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace tobrisk::testing {
 
@@ -41,6 +44,17 @@ struct RunOptions {
   unsigned timeout_seconds = 100;
   // Variables ("NAME=value") added to the program's environment.
   std::vector<std::string> environment = {};
+  // Largest address space the process may map (RLIMIT_AS); -1 for none.
+  // Such a run is started directly, without measured_spawn, whose own
+  // needs would otherwise count.
+  long long address_space_limit = -1;
+  // Started directly, without measured_spawn (so no peak memory), so that
+  // the process id is the program's own: for runs that get signals.
+  bool direct = false;
+  // Signals the process starts with ignored, as nohup or a shell's
+  // background job starts it; SIGINT, SIGTERM and SIGHUP are otherwise
+  // at their default action.
+  std::vector<int> ignored_signals = {};
 };
 
 struct RunResult {
@@ -56,6 +70,29 @@ struct RunResult {
 };
 
 RunResult RunProgram(const RunOptions& options);
+
+// A run that the test acts on while it goes: started, then waited for.
+class StartedProgram {
+ public:
+  explicit StartedProgram(const RunOptions& options);
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  // The process id of the program itself when started directly.
+  int pid() const { return child_; }
+  // Waits for the end of the run and collects what it left.
+  RunResult Wait();
+
+ private:
+  RunOptions options_;
+  TempDir streams_;  // holds the collected streams
+  int child_ = -1;
+  int read_fd_ = -1;
+  int pipe_capacity_ = 0;  // of a non-blocking pipe, once shrunk
+  std::chrono::steady_clock::time_point started_;
+  bool waited_ = false;
+};
 
 // "linux" or "win32": which build of the program is under test.
 std::string TargetName();

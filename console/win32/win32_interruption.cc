@@ -1,0 +1,53 @@
+// Interruptions on Windows: Ctrl+C, Ctrl+Break and the console being
+// closed. The system calls the control handler on a thread of its own. The
+// process then ends as the system's default handling ends a program
+// without a handler: with exit code STATUS_CONTROL_C_EXIT.
+#include <windows.h>
+
+#include "console/interruption.h"
+#include "console/output_writer.h"
+
+namespace tobrisk {
+namespace {
+
+InterruptionGate gate;
+
+// Hands on the complete statements and ends the process; on the handler's
+// thread, or on the program's at the end of the statement during which
+// the event came.
+void HandOnAndEnd(std::string_view pending) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!pending.empty()) {
+    DWORD put = 0;
+    if (!WriteFile(output, pending.data(), static_cast<DWORD>(pending.size()), &put,
+                   nullptr) ||
+        put == 0) {
+      break;
+    }
+    pending.remove_prefix(put);
+  }
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+BOOL WINAPI OnControlEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  std::string_view pending;
+  if (gate.Interrupt(&pending) == InterruptionGate::Action::kEndNow) HandOnAndEnd(pending);
+  // The program's thread ends the process once its statement is complete;
+  // returning would let the system end it before that.
+  for (;;) Sleep(INFINITE);
+}
+
+}  // namespace
+
+void HandleInterruptions(OutputWriter& out) {
+  gate.Open(out, HandOnAndEnd);
+  out.SetGate(&gate);
+  SetConsoleCtrlHandler(OnControlEvent, TRUE);
+}
+
+void StopHandlingInterruptions() { gate.Close(); }
+
+}  // namespace tobrisk

@@ -1,0 +1,104 @@
+// The gate between the standard output writer and an interruption: what an
+// interruption hands on, wherever it comes.
+#include "console/interruption.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/output_writer.h"
+#include "tests/console/fake_standard_output.h"
+
+namespace tobrisk {
+namespace {
+
+using ::tobrisk::testing::FakeStandardOutput;
+using Action = InterruptionGate::Action;
+using Kind = StandardOutput::Kind;
+
+// An ending for the death tests: shows what it was given to hand on and
+// what the device got before, then ends the process.
+FakeStandardOutput* ended_device = nullptr;
+void ShowAndEnd(std::string_view pending) {
+  std::fprintf(stderr, "device [%s] pending [%.*s]\n", ended_device->All().c_str(),
+               static_cast<int>(pending.size()), pending.data());
+  std::fflush(stderr);
+  std::_Exit(3);
+}
+
+TEST(InterruptionGate, BetweenStatementsTheBufferIsTakenOverAsItIs) {
+  FakeStandardOutput device;
+  device.kind = Kind::kDiskFile;
+  OutputWriter out(device, 8);
+  InterruptionGate gate;
+  gate.Open(out, ShowAndEnd);
+  out.SetGate(&gate);
+  out.Line("abc");   // held
+  out.Text("defg");  // fills the buffer at "abc\r\ndef", "g" held
+  std::string_view pending;
+  EXPECT_EQ(gate.Interrupt(&pending), Action::kEndNow);
+  EXPECT_EQ(device.All(), "abc\r\ndef");
+  EXPECT_EQ(pending, "g");
+}
+
+TEST(InterruptionGate, OnAConsoleNothingIsLeftToHandOn) {
+  FakeStandardOutput device;
+  OutputWriter out(device);
+  InterruptionGate gate;
+  gate.Open(out, ShowAndEnd);
+  out.SetGate(&gate);
+  out.Line("banner");
+  std::string_view pending = "unset";
+  EXPECT_EQ(gate.Interrupt(&pending), Action::kEndNow);
+  EXPECT_EQ(pending, "");
+}
+
+TEST(InterruptionGate, ClosedOrNeverOpenedItHasNothingToHandOn) {
+  FakeStandardOutput device;
+  device.kind = Kind::kPipe;
+  OutputWriter out(device);
+  InterruptionGate gate;
+  std::string_view pending = "unset";
+  EXPECT_EQ(gate.Interrupt(&pending), Action::kEndNow);
+  EXPECT_EQ(pending, "");
+  gate.Open(out, ShowAndEnd);
+  out.SetGate(&gate);
+  out.Line("held");
+  out.HandOn();
+  gate.Close();
+  out.Line("after the end");  // passes a closed gate
+  pending = "unset";
+  EXPECT_EQ(gate.Interrupt(&pending), Action::kEndNow);
+  EXPECT_EQ(pending, "");
+}
+
+// An interruption while the buffer is being handed on in the middle of a
+// statement waits for the statement's end: then the rest of the statement
+// is handed on with it, and nothing of the next one.
+TEST(InterruptionGateDeathTest, DuringAStatementItWaitsForTheStatementsEnd) {
+  EXPECT_EXIT(
+      {
+        FakeStandardOutput device;
+        device.kind = Kind::kPipe;
+        ended_device = &device;
+        OutputWriter out(device, 8);
+        InterruptionGate gate;
+        gate.Open(out, ShowAndEnd);
+        out.SetGate(&gate);
+        out.Line("abc");
+        device.on_write = [&gate] {
+          std::string_view pending;
+          if (gate.Interrupt(&pending) != Action::kDeferred) std::_Exit(4);
+          // A second interruption meanwhile finds nothing to hand on.
+          if (gate.Interrupt(&pending) != Action::kEndNow || !pending.empty()) std::_Exit(5);
+        };
+        out.Text("defghij");
+        out.Line("never");
+      },
+      ::testing::ExitedWithCode(3), "device \\[abc\r\ndef\\] pending \\[ghij\\]");
+}
+
+}  // namespace
+}  // namespace tobrisk

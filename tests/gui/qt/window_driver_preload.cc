@@ -1,0 +1,82 @@
+// Loaded into the real tobrisk-gui with LD_PRELOAD, so that a test can run
+// the installed program as a user would without a display: once the
+// application object exists, it chooses File > Open, types the names given
+// in $TOBRISK_DRIVER_CHOOSE into the dialog of folder $TOBRISK_DRIVER_DIR,
+// answers every message box with OK after noting its text, one per line,
+// in $TOBRISK_DRIVER_NOTES, and closes the window once the menu command
+// has returned. The program then ends as it does when a user closes it.
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QString Setting(const char* name) { return qEnvironmentVariable(name); }
+
+void Note(const QString& text) {
+  QFile notes(Setting("TOBRISK_DRIVER_NOTES"));
+  if (notes.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    notes.write(text.toUtf8() + '\n');
+  }
+}
+
+QMainWindow* ShownMainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<QMainWindow*>(widget);
+    if (window != nullptr && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+// Every few milliseconds: fills in and accepts the open dialog, answers a
+// message box.
+void AnswerModalWidgets() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || !modal->isVisible()) return;
+  if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+    dialog->setDirectory(Setting("TOBRISK_DRIVER_DIR"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+        ->setText(Setting("TOBRISK_DRIVER_CHOOSE"));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    if (dialog->isVisible()) {
+      Note(QStringLiteral("the dialog refused the names"));
+      dialog->reject();
+    }
+  } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    Note(box->text());
+    box->button(QMessageBox::Ok)->click();
+  }
+}
+
+void StartDriving() {
+  auto* answers = new QTimer(QCoreApplication::instance());
+  answers->setInterval(5);
+  QObject::connect(answers, &QTimer::timeout, AnswerModalWidgets);
+  answers->start();
+  auto* start = new QTimer(QCoreApplication::instance());
+  start->setInterval(5);
+  QObject::connect(start, &QTimer::timeout, [start] {
+    QMainWindow* window = ShownMainWindow();
+    if (window == nullptr) return;
+    start->stop();
+    auto* open = window->findChild<QAction*>(QStringLiteral("O1"));
+    if (open == nullptr) {
+      Note(QStringLiteral("no File > Open"));
+    } else {
+      open->trigger();  // returns when the run is over
+    }
+    window->close();
+  });
+  start->start();
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartDriving)
