@@ -1,3 +1,4 @@
+// FindTag, through the first variant of the search that the processor runs.
 #include "core/find_tag.h"
 
 #include "core/find_tag_variants.h"

@@ -1,6 +1,5 @@
-// The tag search in plain C++, which runs on every processor: the one
-// taken where no vector variant can run, and the one the vector variants
-// hand the searches shorter than their vectors to.
+// The tag search in plain C++, which runs on every processor: taken where
+// no vector variant runs, and by the SSE2 one for fewer than 16 starts.
 //
 // Eight starts are tested at once in 64-bit words: the words loaded at
 // offsets 0 to 3 are XORed with one letter of the tag each and ORed, so a

@@ -1,6 +1,6 @@
 // The implementations of the tag search that the build made for the
-// target, for FindTag's choice at start and for the tests and the
-// benchmark, which run each of them. core/CMakeLists.txt lists them.
+// target: FindTag chooses among them, and the tests and the benchmark run
+// each of them. core/CMakeLists.txt lists them.
 #pragma once
 
 #include <cstddef>
