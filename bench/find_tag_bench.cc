@@ -1,12 +1,15 @@
 // The tag search alone, over 1 MiB in memory (it stays in the cache), for
-// whichever implementation this program was linked with.
+// every variant built for the target that this processor runs, and for
+// FindTag, which calls the variant it chose.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/find_tag.h"
+#include "core/find_tag_variants.h"
 
 namespace tobrisk {
 namespace {
@@ -30,23 +33,45 @@ std::vector<std::uint8_t> Random() {
   return bytes;
 }
 
-void BM_FindTag(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+using Find = std::size_t (*)(const std::uint8_t* data, std::size_t count);
+
+void BM_FindTag(benchmark::State& state, Find find, const std::vector<std::uint8_t>& bytes) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FindTag(bytes.data(), kBytes));
+    benchmark::DoNotOptimize(find(bytes.data(), kBytes));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBytes));
 }
 
-BENCHMARK_CAPTURE(BM_FindTag, random, Random());
-BENCHMARK_CAPTURE(BM_FindTag, R, Repeated("R"));
-BENCHMARK_CAPTURE(BM_FindTag, RI, Repeated("RI"));
-BENCHMARK_CAPTURE(BM_FindTag, RIF, Repeated("RIF"));
-BENCHMARK_CAPTURE(BM_FindTag, RIFR, Repeated("RIFR"));
-// The worst case of the vector searches: every start is a candidate, its
-// last two letters being those of the tag.
-BENCHMARK_CAPTURE(BM_FindTag, F, Repeated("F"));
+void RegisterBenchmarks() {
+  // The worst case of the vector searches is "F" repeated: every start is a
+  // candidate, its last two letters being those of the tag.
+  static const std::pair<const char*, std::vector<std::uint8_t>> kInputs[] = {
+      {"random", Random()},           {"R", Repeated("R")},       {"RI", Repeated("RI")},
+      {"RIF", Repeated("RIF")},       {"RIFR", Repeated("RIFR")}, {"F", Repeated("F")},
+  };
+  std::vector<std::pair<std::string, Find>> searches;
+  for (const FindTagVariant& variant : FindTagVariants()) {
+    if (variant.runs_here()) searches.emplace_back(variant.name, variant.find);
+  }
+  searches.emplace_back("FindTag", &FindTag);
+  for (const auto& [search, find] : searches) {
+    for (const auto& [input, bytes] : kInputs) {
+      benchmark::RegisterBenchmark(
+          ("BM_FindTag/" + search + "/" + input).c_str(),
+          [find = find, &bytes = bytes](benchmark::State& state) { BM_FindTag(state, find, bytes); });
+    }
+  }
+  benchmark::AddCustomContext("find_tag_chosen", ChosenFindTagVariant().name);
+}
 
 }  // namespace
 }  // namespace tobrisk
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  tobrisk::RegisterBenchmarks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,7 +1,6 @@
-// The search for the tag "RIFF" in memory. The build picks one
-// implementation for the target: find_tag_avx2.cc on x86 (AVX2 where the
-// processor has it, SSE2 otherwise), find_tag_portable.cc elsewhere. The
-// SSE2-only find_tag_sse2.cc is built for the tests and benchmarks.
+// The search for the tag "RIFF" in memory. It comes in variants, one per
+// instruction set (core/find_tag_variants.h); the build lists those made
+// for the target, and FindTag uses the best one the processor runs.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// Tag search in plain C++, for targets without vector instructions of
-// their own.
+// The tag search in plain C++, which runs on every processor: taken where
+// no vector variant runs, and by the SSE2 one for fewer than 16 starts.
 //
 // Eight starts are tested at once in 64-bit words: the words loaded at
 // offsets 0 to 3 are XORed with one letter of the tag each and ORed, so a
@@ -43,7 +43,7 @@ inline std::size_t First(std::uint64_t starts) {
 
 }  // namespace
 
-std::size_t FindTag(const std::uint8_t* data, std::size_t count) {
+std::size_t FindTagPortable(const std::uint8_t* data, std::size_t count) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     if (const std::uint64_t starts = TagStarts(data + i)) return i + First(starts);

@@ -1,8 +1,10 @@
-// The tag search against a byte-by-byte search, for whichever
-// implementation this test program was linked with.
+// Every variant of the tag search built for the target, and FindTag
+// itself, against one byte-by-byte search.
 #include "core/find_tag.h"
 
 #include <gtest/gtest.h>
+
+#include "core/find_tag_variants.h"
 
 #include <cstring>
 #include <random>
@@ -19,19 +21,47 @@ std::size_t Naive(const std::vector<std::uint8_t>& bytes, std::size_t count) {
   return count;
 }
 
-// Searches the first `count` starts of `bytes`, which holds exactly the
-// count + 3 bytes that the search may read.
-std::size_t Find(const std::string& text, std::size_t count) {
-  std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count + 3));
-  return FindTag(bytes.data(), count);
+struct Search {
+  std::string name;
+  bool runs_here;
+  std::size_t (*find)(const std::uint8_t* data, std::size_t count);
+};
+
+std::vector<Search> Searches() {
+  std::vector<Search> searches;
+  for (const FindTagVariant& variant : FindTagVariants()) {
+    searches.push_back({variant.name, variant.runs_here(), variant.find});
+  }
+  searches.push_back({"FindTag", true, &FindTag});
+  return searches;
 }
+
+void PrintTo(const Search& search, std::ostream* out) { *out << search.name; }
+
+class FindTagTest : public testing::TestWithParam<Search> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().runs_here) GTEST_SKIP() << "this processor cannot run " << GetParam().name;
+  }
+
+  // Searches the first `count` starts of `bytes`, which holds exactly the
+  // count + 3 bytes that the search may read.
+  static std::size_t Find(const std::string& text, std::size_t count) {
+    std::vector<std::uint8_t> bytes(text.begin(),
+                                    text.begin() + static_cast<std::ptrdiff_t>(count + 3));
+    return GetParam().find(bytes.data(), count);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, FindTagTest, testing::ValuesIn(Searches()),
+                         [](const testing::TestParamInfo<Search>& param) { return param.param.name; });
 
 std::size_t Expected(const std::string& text, std::size_t count) {
   std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count + 3));
   return Naive(bytes, count);
 }
 
-TEST(FindTag, TagAtEveryStartOfEveryLengthIsFoundFirst) {
+TEST_P(FindTagTest, TagAtEveryStartOfEveryLengthIsFoundFirst) {
   for (std::size_t count = 1; count <= 140; ++count) {
     for (std::size_t at = 0; at < count + 3; ++at) {
       std::string text(count + 3, 'x');
@@ -45,7 +75,7 @@ TEST(FindTag, TagAtEveryStartOfEveryLengthIsFoundFirst) {
   }
 }
 
-TEST(FindTag, NearMissesAndOtherCasesAreNoTag) {
+TEST_P(FindTagTest, NearMissesAndOtherCasesAreNoTag) {
   for (const std::string unit : {"RIFR", "RIF", "RI", "R", "riff", "RIFf", "RIfF",
                                  "rIFF", "IFF", "FFIR", "F", "FF", "xFF", "RIF\xC6", "\xD2IFF"}) {
     std::string text;
@@ -56,7 +86,7 @@ TEST(FindTag, NearMissesAndOtherCasesAreNoTag) {
   }
 }
 
-TEST(FindTag, PartialTagsAroundRealOnesAgreeWithByteSearch) {
+TEST_P(FindTagTest, PartialTagsAroundRealOnesAgreeWithByteSearch) {
   std::mt19937 random(4);
   const std::string pieces[] = {"R", "RI", "RIF", "RIFR", "RIFF", "x", "FF", "\x80"};
   for (int round = 0; round < 2000; ++round) {
@@ -68,7 +98,7 @@ TEST(FindTag, PartialTagsAroundRealOnesAgreeWithByteSearch) {
   }
 }
 
-TEST(FindTag, RandomBytesAgreeWithByteSearch) {
+TEST_P(FindTagTest, RandomBytesAgreeWithByteSearch) {
   std::mt19937 random(7);
   // Bytes from a small alphabet of the tag's letters make tags common.
   for (const int alphabet : {256, 4, 3}) {
@@ -84,7 +114,7 @@ TEST(FindTag, RandomBytesAgreeWithByteSearch) {
   }
 }
 
-TEST(FindTag, TagWhoseStartIsPastTheCountIsNotFound) {
+TEST_P(FindTagTest, TagWhoseStartIsPastTheCountIsNotFound) {
   // Only starts below the count are looked at, even when the bytes after
   // them would form a tag.
   for (std::size_t count = 1; count <= 70; ++count) {
