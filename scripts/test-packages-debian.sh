@@ -22,16 +22,8 @@ work=$(mktemp -d)
 # apt reads local packages as its own unprivileged user.
 chmod 755 "$work"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-check() {
-  local what=$1
-  shift
-  "$@" || fail "$what"
-  echo "ok: $what"
-}
+# shellcheck source=scripts/lib/checks.sh
+source scripts/lib/checks.sh
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 remove_packages() {
   local present=()

@@ -28,16 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-check() {
-  local what=$1
-  shift
-  "$@" || fail "$what"
-  echo "ok: $what"
-}
+# shellcheck source=scripts/lib/checks.sh
+source scripts/lib/checks.sh
 # Runs a Windows program and waits until every process of the prefix has
 # ended (an uninstaller goes on in a copy of itself after it returns).
 run_wine() {

@@ -112,6 +112,15 @@ class QtForm1Test : public ::testing::Test {
     return dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   }
 
+  // Presses the dialog's Open button, which the name field's text `typed`
+  // must have enabled.
+  static void PressOpen(QFileDialog* dialog, const QString& typed) {
+    QPushButton* open = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+    EXPECT_TRUE(open->isEnabled()) << typed.toStdString();
+    open->click();
+    if (dialog->isVisible()) dialog->reject();  // never leave the test hanging
+  }
+
   // Chooses File > Open and types `typed` into the dialog's name field key
   // by key, with the focus there, as a user does; then presses Open.
   void OpenAndType(const QString& typed) {
@@ -125,11 +134,7 @@ class QtForm1Test : public ::testing::Test {
       name_field->clear();
       QTest::keyClicks(name_field, typed);
       EXPECT_EQ(name_field->text(), typed);
-      QPushButton* open =
-          dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
-      EXPECT_TRUE(open->isEnabled()) << typed.toStdString();
-      open->click();
-      if (dialog->isVisible()) dialog->reject();  // never leave the test hanging
+      PressOpen(dialog, typed);
     });
     Child<QAction>("O1")->trigger();
   }
@@ -147,11 +152,7 @@ class QtForm1Test : public ::testing::Test {
         emit FileTypes(dialog)->activated(file_type);
       }
       dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
-      QPushButton* open =
-          dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
-      EXPECT_TRUE(open->isEnabled()) << typed.toStdString();
-      open->click();
-      if (dialog->isVisible()) dialog->reject();  // never leave the test hanging
+      PressOpen(dialog, typed);
     });
     Child<QAction>("O1")->trigger();
   }
