@@ -22,13 +22,23 @@ volatile std::sig_atomic_t interruption = 0;
 // The signals whose handler is ours; the others the process ignores.
 volatile std::sig_atomic_t handled[3] = {};
 
-// From now on each of the signals ends the process at once.
+// From now on each of the signals ends the process at once. Those that
+// came while this one was handled, and wait now, belong to the same
+// interruption (a terminal that hangs up sends SIGHUP, then SIGTERM;
+// Ctrl+C pressed twice) and are dropped: ignoring a waiting signal
+// discards it. Let through, they would end the process before the
+// statements are handed on.
 void ResetToDefault() {
+  struct sigaction ignore_action = {};
+  ignore_action.sa_handler = SIG_IGN;
+  sigemptyset(&ignore_action.sa_mask);
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
   for (int i = 0; i < 3; ++i) {
-    if (handled[i]) sigaction(kSignals[i], &default_action, nullptr);
+    if (!handled[i]) continue;
+    sigaction(kSignals[i], &ignore_action, nullptr);
+    sigaction(kSignals[i], &default_action, nullptr);
   }
 }
 
@@ -36,7 +46,8 @@ void ResetToDefault() {
 // with its default action, so that the parent sees it as killed by it.
 // The signals are at their default and no longer held back while the bytes
 // are handed on, so that a further one ends a hand-on that cannot go on
-// (a pipe nobody reads) at once.
+// (a pipe nobody reads) at once; one that was already waiting is not a
+// further one (ResetToDefault).
 void EndBySignal(std::string_view pending) {
   ResetToDefault();
   sigset_t unblocked;

@@ -129,11 +129,26 @@ bool InPause(int pid) {
 // default: on Linux by the signal itself; under Wine, which turns SIGINT
 // into the console's Ctrl+C event, with STATUS_CONTROL_C_EXIT, of which
 // the Unix exit status keeps the low byte.
+// Several interruptions at once (a terminal that hangs up sends SIGHUP and
+// then SIGTERM; Ctrl+C pressed twice) are one: the first ends the run as
+// above, and those already waiting are not let in to end the process
+// before the statements are handed on. The program is stopped while they
+// are sent, so that both wait for it.
+struct Interruption {
+  std::vector<int> signals;  // sent in this order
+  int ends_by;               // the signal that ends the process on Linux
+};
+
 TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsAsByDefault) {
-  const std::vector<int> signals =
-      IsLinux() ? std::vector<int>{SIGINT, SIGTERM, SIGHUP} : std::vector<int>{SIGINT};
-  for (const int signal_number : signals) {
-    SCOPED_TRACE(signal_number);
+  const std::vector<Interruption> cases =
+      IsLinux() ? std::vector<Interruption>{{{SIGINT}, SIGINT},
+                                            {{SIGTERM}, SIGTERM},
+                                            {{SIGHUP}, SIGHUP},
+                                            {{SIGSTOP, SIGHUP, SIGTERM, SIGCONT}, SIGHUP},
+                                            {{SIGSTOP, SIGINT, SIGINT, SIGTERM, SIGCONT}, SIGINT}}
+                : std::vector<Interruption>{{{SIGINT}, SIGINT}};
+  for (const Interruption& interruption : cases) {
+    SCOPED_TRACE(::testing::PrintToString(interruption.signals));
     TempDir dir;
     const std::string first = Filler(3000) + MakeWave(8000, 1, 8, 5000) + Filler(100);
     const std::string second = Filler(200) + MakeWave(8000, 1, 8, 10);
@@ -164,11 +179,13 @@ TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsAsByD
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (!IsLinux()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(kill(program.pid(), signal_number), 0);
+    for (const int signal_number : interruption.signals) {
+      ASSERT_EQ(kill(program.pid(), signal_number), 0);
+    }
     const RunResult result = program.Wait();
 
     if (IsLinux()) {
-      EXPECT_EQ(result.term_signal, signal_number);
+      EXPECT_EQ(result.term_signal, interruption.ends_by);
       EXPECT_EQ(result.exit_code, -1);
     } else {
       EXPECT_EQ(result.term_signal, 0);
