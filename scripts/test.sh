@@ -42,9 +42,13 @@ else
   echo "Not every test can run here ($why_not): skipped tests are listed, not failed."
 fi
 
-# Skips that are no fault even where every test can run, by test name,
-# each with its reason. There are none today.
+# Skips that are no fault even where every test can run, by test name
+# (a bash pattern), each with its reason.
 declare -A allowed_skips=()
+# The AVX2 tag search is tested only where the processor has AVX2.
+if ! grep -qw avx2 /proc/cpuinfo 2>/dev/null; then
+  allowed_skips['*/avx2']="this processor has no AVX2"
+fi
 
 # The tests that skipped, one entry per run_ctest: the section, then the
 # names.
@@ -92,8 +96,13 @@ run_ctest() {
   rm -rf "$results"
   entry="$current_section: ${#skipped[@]} skipped"
   for name in "${skipped[@]}"; do
-    if [[ -n ${allowed_skips[$name]+set} ]]; then
-      entry+=$'\n'"  $name (allowed: ${allowed_skips[$name]})"
+    local allowed='' pattern
+    for pattern in "${!allowed_skips[@]}"; do
+      # shellcheck disable=SC2053  # the key is a pattern
+      if [[ $name == $pattern ]]; then allowed=${allowed_skips[$pattern]}; fi
+    done
+    if [[ -n $allowed ]]; then
+      entry+=$'\n'"  $name (allowed: $allowed)"
     else
       entry+=$'\n'"  $name"
       if ((strict && skips_fail)); then unexpected+=("$name"); fi
