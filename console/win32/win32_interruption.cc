@@ -26,7 +26,11 @@ void HandOnAndEnd(std::string_view pending) {
     }
     pending.remove_prefix(put);
   }
-  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  // Not ExitProcess: on the handler's thread it would run the libraries'
+  // exit code while the program's thread, stopped anywhere, may hold the
+  // locks that code needs. Nothing is left to run once the bytes are out.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  for (;;) Sleep(INFINITE);
 }
 
 BOOL WINAPI OnControlEvent(DWORD event) {
