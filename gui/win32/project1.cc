@@ -3,9 +3,10 @@
 // Exit code 0.
 #include <windows.h>
 
-#include "console/command_line_splitter.h"
+#include "core/ansi_text.h"
 #include "gui/unit1.h"
 #include "gui/win32/win32_form_view.h"
+#include "platform/command_line_splitter.h"
 
 namespace tobrisk {
 
