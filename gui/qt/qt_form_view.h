@@ -71,7 +71,7 @@ class QtForm1 final : public QMainWindow, public FormView {
 
  private:
   // The local files a drag brings, or nothing when it is to be refused.
-  std::vector<std::string> DroppableFiles(const QMimeData* mime) const;
+  std::vector<std::string> DroppableFiles(const QMimeData* mime);
   // Starts the run of the files waiting, from the event loop.
   void RunPendingFilesSoon();
 
