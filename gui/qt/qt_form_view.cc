@@ -187,10 +187,10 @@ void QtForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-std::vector<std::string> CommandLineFiles(const QStringList& arguments) {
+std::vector<std::string> CommandLineFiles(int argc, const char* const* argv) {
   std::vector<std::string> files;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (!arguments[i].isEmpty()) files.push_back(ToBytes(arguments[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] != nullptr && argv[i][0] != '\0') files.emplace_back(argv[i]);
   }
   return files;
 }
