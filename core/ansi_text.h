@@ -7,13 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/character_step.h"
+
 namespace tobrisk {
-
-// The offset of the character after the one at `at` (at < text.size()).
-using CharacterStep = std::size_t (*)(std::string_view text, std::size_t at);
-
-// One byte, one character.
-inline std::size_t SingleByteStep(std::string_view, std::size_t at) { return at + 1; }
 
 // The step of the system's ANSI code page (one implementation per platform).
 std::size_t AnsiCharacterStep(std::string_view text, std::size_t at);

@@ -63,6 +63,15 @@ void TForm1::Guarded(Handler&& handler) noexcept {
   }
 }
 
+bool TForm1::AttemptWork(void (*call)(void* work), void* work) noexcept {
+  bool returned = false;
+  Guarded([&] {
+    call(work);
+    returned = true;
+  });
+  return returned;
+}
+
 void TForm1::ShowFailure(const std::string& message) noexcept {
   try {
     view_.ShowFailureBox(form1::kTitle, FailureBoxText(message));

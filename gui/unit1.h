@@ -3,8 +3,10 @@
 // by component and event name; the bindings are in one table in unit1.cc.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "gui/form_view.h"
@@ -35,6 +37,17 @@ class TForm1 {
   bool OpenFiles(std::vector<std::string> files) noexcept;
   // Whether a run is going, so that files brought in now are refused.
   bool Running() const noexcept { return running_; }
+  // Runs `work`, a view's own step on the way to OpenFiles (copying the
+  // names that a drop or the command line brings), where a failure is
+  // caught: whatever `work` lets escape is shown in the failure box as for
+  // a handler, so that nothing is thrown through the system's or the
+  // toolkit's frames. Returns whether `work` returned normally.
+  template <typename Work>
+  bool Attempt(Work&& work) noexcept {
+    using Type = std::remove_reference_t<Work>;
+    return AttemptWork([](void* w) { (*static_cast<Type*>(w))(); },
+                       static_cast<void*>(std::addressof(work)));
+  }
 
   // File > Open: runs the core over every file the user selects.
   void O1Click();
@@ -54,6 +67,7 @@ class TForm1 {
   // Runs `handler`; whatever it lets escape is shown in the failure box.
   template <typename Handler>
   void Guarded(Handler&& handler) noexcept;
+  bool AttemptWork(void (*call)(void* work), void* work) noexcept;
   void ShowFailure(const std::string& message) noexcept;
 
   FormView& view_;

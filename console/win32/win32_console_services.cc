@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "console/command_line_splitter.h"
 #include "console/console_services.h"
+#include "core/ansi_text.h"
+#include "platform/command_line_splitter.h"
 
 namespace tobrisk {
 namespace {

@@ -25,9 +25,10 @@ int Project1(int& argc, char** argv) {
     frame.moveCenter(screen->availableGeometry().center());
     Form1.move(frame.topLeft());
   }
-  // Qt has taken its own options (-platform, -style...) out of the
-  // arguments; the rest are paths, run once the window has been painted.
-  Form1.OpenFilesWhenShown(CommandLineFiles(QApplication::arguments()));
+  // QApplication has taken its own options (-platform, -style...) out of
+  // argc and argv; the rest are paths, run once the window has been
+  // painted.
+  Form1.OpenFilesWhenShown(CommandLineFiles(argc, argv));
   Form1.show();
   QApplication::exec();
   return 0;

@@ -187,10 +187,10 @@ void QtForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-std::vector<std::string> CommandLineFiles(const QStringList& arguments) {
+std::vector<std::string> CommandLineFiles(int argc, const char* const* argv) {
   std::vector<std::string> files;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (!arguments[i].isEmpty()) files.push_back(ToBytes(arguments[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] != nullptr && argv[i][0] != '\0') files.emplace_back(argv[i]);
   }
   return files;
 }
@@ -219,15 +219,23 @@ void QtForm1::RunPendingFilesSoon() {
       this, [this] { form_.OpenFiles(std::exchange(pending_files_, {})); }, Qt::QueuedConnection);
 }
 
-std::vector<std::string> QtForm1::DroppableFiles(const QMimeData* mime) const {
+// The names are copied through TForm1::Attempt: running out of memory
+// there gives the failure box and refuses the drag, and nothing is thrown
+// into Qt's event dispatch.
+std::vector<std::string> QtForm1::DroppableFiles(const QMimeData* mime) {
   if (form_.Running() || !pending_files_.empty() || mime == nullptr || !mime->hasUrls()) return {};
   std::vector<std::string> files;
-  for (const QUrl& url : mime->urls()) {
-    if (!url.isLocalFile()) return {};
-    const QString path = url.toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir()) return {};
-    files.push_back(ToBytes(path));
-  }
+  const bool copied = form_.Attempt([&] {
+    for (const QUrl& url : mime->urls()) {
+      const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+      if (path.isEmpty() || QFileInfo(path).isDir()) {
+        files.clear();
+        return;
+      }
+      files.push_back(ToBytes(path));
+    }
+  });
+  if (!copied) files.clear();
   return files;
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +28,12 @@ class Form1;
 namespace tobrisk {
 
 // The paths of the program's command line: the arguments after the
-// program's name, once Qt has taken its own options out, in the file-name
-// encoding. Empty arguments are left out, as the Windows splitter drops a
-// lone pair of double quotes.
-std::vector<std::string> CommandLineFiles(const QStringList& arguments);
+// program's name in `argv` as QApplication has left it, its own options
+// taken out, byte for byte as the console program takes its own, so that
+// a name that is not valid in the locale's encoding still names its file.
+// Empty arguments are left out, as the Windows splitter drops a lone pair
+// of double quotes.
+std::vector<std::string> CommandLineFiles(int argc, const char* const* argv);
 
 class QtForm1 final : public QMainWindow, public FormView {
   Q_OBJECT
@@ -71,7 +72,7 @@ class QtForm1 final : public QMainWindow, public FormView {
 
  private:
   // The local files a drag brings, or nothing when it is to be refused.
-  std::vector<std::string> DroppableFiles(const QMimeData* mime) const;
+  std::vector<std::string> DroppableFiles(const QMimeData* mime);
   // Starts the run of the files waiting, from the event loop.
   void RunPendingFilesSoon();
 

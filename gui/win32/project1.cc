@@ -3,9 +3,14 @@
 // Exit code 0.
 #include <windows.h>
 
-#include "console/command_line_splitter.h"
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ansi_text.h"
 #include "gui/unit1.h"
 #include "gui/win32/win32_form_view.h"
+#include "platform/command_line_splitter.h"
 
 namespace tobrisk {
 
@@ -15,8 +20,12 @@ int Project1(HINSTANCE instance) {
   if (!view.Create(form)) return 1;
   // Paths on the command line (Explorer's "Open with", "Send To", files
   // dropped on the program's icon) are split as the console program
-  // splits its own, one ANSI character at a time.
-  view.OpenFilesWhenShown(SplitCommandLine(GetCommandLineA(), AnsiCharacterStep));
+  // splits its own, one ANSI character at a time; a failure to split it
+  // (out of memory) is shown in the failure box, and the window goes on
+  // without them.
+  std::vector<std::string> files;
+  form.Attempt([&] { files = SplitCommandLine(GetCommandLineA(), AnsiCharacterStep); });
+  view.OpenFilesWhenShown(std::move(files));
   return view.RunMessageLoop();
 }
 

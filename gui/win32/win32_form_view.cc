@@ -236,21 +236,25 @@ void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
 // WM_DROPFILES comes once the drop is over, so there is no drag feedback
 // to refuse it with. The run starts from a message of its own, so that
 // the drop ends at once for the program it came from (under Wine the drag
-// source would otherwise wait for the whole run).
+// source would otherwise wait for the whole run). The names are copied
+// through TForm1::Attempt: running out of memory there gives the failure
+// box, and nothing is thrown through the window procedure.
 void Win32FormView::DropFiles(HDROP drop) {
   std::vector<std::string> files;
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    std::string name(DragQueryFileA(drop, i, nullptr, 0), '\0');
-    name.resize(DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size() + 1)));
-    files.push_back(std::move(name));
-  }
+  const bool copied = form_->Attempt([&] {
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::string name(DragQueryFileA(drop, i, nullptr, 0), '\0');
+      name.resize(DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size() + 1)));
+      files.push_back(std::move(name));
+    }
+  });
   DragFinish(drop);
   const auto is_folder = [](const std::string& name) {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   };
-  if (form_->Running() || !pending_files_.empty() ||
+  if (!copied || form_->Running() || !pending_files_.empty() ||
       std::any_of(files.begin(), files.end(), is_folder)) {
     return;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -318,6 +319,40 @@ TEST_F(Form1Test, FailureOfFilesBroughtInShowsTheBoxAndEndsTheirRun) {
   EXPECT_EQ(Busy, 0);
   EXPECT_FALSE(form_.Running());
   EXPECT_TRUE(form_.CloseQuery());
+}
+
+// A view copies the names a drop or its command line brings through
+// Attempt: what that lets escape becomes the failure box, as for a
+// handler, and no run starts from a list that was not built.
+TEST_F(Form1Test, FailureWhileAViewBuildsItsListOfFilesIsShownInTheBox) {
+  const std::string a = Photo("a.jpg");
+  const struct {
+    std::function<void(Lines&)> fail;
+    std::string shown;
+  } cases[] = {
+      {[](Lines& files) {
+         files.push_back("x.jpg");
+         throw std::bad_alloc();
+       },
+       "Out of memory."},
+      {[](Lines&) { throw std::length_error("vector::_M_realloc_insert"); },
+       "vector::_M_realloc_insert."},
+      {[](Lines&) { throw 42; }, "Unknown failure."},
+  };
+  for (const auto& c : cases) {
+    view_.failure_boxes.clear();
+    Lines files;
+    EXPECT_FALSE(form_.Attempt([&] { c.fail(files); })) << c.shown;
+    EXPECT_EQ(view_.failure_boxes, (std::vector<Box>{{"Tobrisk", c.shown}}));
+    EXPECT_TRUE(view_.log.empty());
+  }
+
+  view_.failure_boxes.clear();
+  Lines files;
+  EXPECT_TRUE(form_.Attempt([&] { files.push_back(a); }));
+  EXPECT_TRUE(view_.failure_boxes.empty());
+  EXPECT_TRUE(form_.OpenFiles(files));
+  EXPECT_EQ(view_.log, PhotoLines(a, 1, 1, "a.jpg"));
 }
 
 TEST_F(Form1Test, UnknownEventsRunNothing) {

@@ -465,12 +465,13 @@ TEST_F(QtForm1Test, FilesSelectedWithTheMouseInTheDialogsList) {
   EXPECT_EQ(Log(), expected);
 }
 
-TEST(QtCommandLineTest, PathsAreTheArgumentsAfterTheProgramsName) {
-  EXPECT_EQ(CommandLineFiles({"tobrisk-gui", "a.jpg", "", "sub/b c.jpg",
-                              QString::fromUtf8("\xc3\xa9t\xc3\xa9.jpg")}),
-            (Lines{"a.jpg", "sub/b c.jpg", "\xc3\xa9t\xc3\xa9.jpg"}));
-  EXPECT_TRUE(CommandLineFiles({"tobrisk-gui"}).empty());
-  EXPECT_TRUE(CommandLineFiles({}).empty());
+TEST(QtCommandLineTest, PathsAreTheArgumentsAfterTheProgramsNameByteForByte) {
+  const char* const argv[] = {"tobrisk-gui", "a.jpg", "", "sub/b c.jpg",
+                              "\xc3\xa9t\xc3\xa9.jpg", "caf\xe9.jpg", nullptr};
+  EXPECT_EQ(CommandLineFiles(6, argv),
+            (Lines{"a.jpg", "sub/b c.jpg", "\xc3\xa9t\xc3\xa9.jpg", "caf\xe9.jpg"}));
+  EXPECT_TRUE(CommandLineFiles(1, argv).empty());
+  EXPECT_TRUE(CommandLineFiles(0, argv).empty());
 }
 
 // Counts the paints of a widget.

@@ -24,14 +24,20 @@ struct Ended {
   int term_signal = 0;  // the signal that ended it, if one did
 };
 
-// Runs tobrisk-gui in `dir`, choosing `choose` in the open dialog, with
-// SIGXFSZ at its default action and files limited to `file_size_limit`
-// bytes, the way a shell starts it after `ulimit -f`.
-Ended RunWindow(const TempDir& dir, const std::string& choose, rlim_t file_size_limit) {
+// Runs tobrisk-gui in `dir` with `arguments`, choosing `choose` in the
+// open dialog (nothing when it is empty: the driver then waits for the
+// command line's run), with SIGXFSZ at its default action and files
+// limited to `file_size_limit` bytes, the way a shell starts it after
+// `ulimit -f`.
+Ended RunWindow(const TempDir& dir, const std::string& choose, rlim_t file_size_limit,
+                const std::vector<std::string>& arguments = {}) {
   const std::string notes = dir / "notes.txt";
   const std::string config = dir / "config";
   const std::string runtime = dir / "runtime";
   mkdir(runtime.c_str(), 0700);
+  std::vector<char*> argv{const_cast<char*>(TOBRISK_GUI_PROGRAM)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child < 0) return Ended{};
   if (child == 0) {
@@ -44,14 +50,14 @@ Ended RunWindow(const TempDir& dir, const std::string& choose, rlim_t file_size_
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("LD_PRELOAD", TOBRISK_WINDOW_DRIVER, 1);
     setenv("TOBRISK_DRIVER_DIR", dir.path().c_str(), 1);
-    setenv("TOBRISK_DRIVER_CHOOSE", choose.c_str(), 1);
+    if (!choose.empty()) setenv("TOBRISK_DRIVER_CHOOSE", choose.c_str(), 1);
     setenv("TOBRISK_DRIVER_NOTES", notes.c_str(), 1);
     signal(SIGXFSZ, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     const rlimit limit{file_size_limit, file_size_limit};
     setrlimit(RLIMIT_FSIZE, &limit);
     alarm(60);  // a window that never ends fails the test
-    execl(TOBRISK_GUI_PROGRAM, TOBRISK_GUI_PROGRAM, static_cast<char*>(nullptr));
+    execv(TOBRISK_GUI_PROGRAM, argv.data());
     _exit(127);
   }
   int status = 0;
@@ -90,6 +96,26 @@ TEST(TobriskGuiProcess, WithoutALimitTheRunEndsNormally) {
   EXPECT_EQ(ended.exit_code, 0);
   EXPECT_FALSE(Exists(dir / "notes.txt"));
   EXPECT_EQ(ReadFile(dir / "big_1.wav"), wave);
+}
+
+// A path of the command line reaches the core byte for byte, as the
+// console program's do, even where its bytes are not valid in the locale's
+// encoding (0xE9, Latin-1's e acute, on a UTF-8 system); Qt's own options
+// before it are Qt's, not paths. The log shows text, so the proof is the
+// file left behind and a summary line that is not the missing input's.
+TEST(TobriskGuiProcess, CommandLinePathsReachTheCoreByteForByte) {
+  TempDir dir;
+  const std::string wave = MakeWave(8000, 1, 8, 100);
+  WriteFile(dir / "caf\xe9.jpg", Filler(100) + wave + Filler(100));
+  const Ended ended = RunWindow(dir, "", RLIM_INFINITY,
+                                {"-platform", "offscreen", "caf\xe9.jpg"});
+  EXPECT_EQ(ended.term_signal, 0);
+  EXPECT_EQ(ended.exit_code, 0);
+  const std::string notes = ReadFile(dir / "notes.txt");
+  EXPECT_NE(notes.find("\nSUCCESS: Wav files extracted: 1 from "), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("does not exist"), std::string::npos) << notes;
+  EXPECT_EQ(notes.rfind("-- PROCESSING: 1 of 1 : caf", 0), 0u) << notes;
+  EXPECT_EQ(ReadFile(dir / "caf\xe9_1.wav"), wave);
 }
 
 }  // namespace

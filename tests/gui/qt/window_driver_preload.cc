@@ -5,6 +5,9 @@
 // answers every message box with OK after noting its text, one per line,
 // in $TOBRISK_DRIVER_NOTES, and closes the window once the menu command
 // has returned. The program then ends as it does when a user closes it.
+// Without $TOBRISK_DRIVER_CHOOSE it chooses nothing: it waits for the
+// run of the command line's paths to give its first summary line
+// ("SUCCESS: ..." or "FAILED: ..."), notes the log's text, and closes.
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -65,6 +69,18 @@ void StartDriving() {
   QObject::connect(start, &QTimer::timeout, [start] {
     QMainWindow* window = ShownMainWindow();
     if (window == nullptr) return;
+    if (!qEnvironmentVariableIsSet("TOBRISK_DRIVER_CHOOSE")) {
+      auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+      if (memo == nullptr) return;
+      const QString log = memo->toPlainText();
+      if (!log.contains(QStringLiteral("\nSUCCESS: ")) && !log.contains(QStringLiteral("FAILED: "))) {
+        return;
+      }
+      start->stop();
+      Note(log);
+      window->close();
+      return;
+    }
     start->stop();
     auto* open = window->findChild<QAction*>(QStringLiteral("O1"));
     if (open == nullptr) {

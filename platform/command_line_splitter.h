@@ -6,14 +6,17 @@
 // the quotes are dropped. A pair of double quotes standing alone is
 // dropped. There is no escape character. The first item is the program's
 // own name; the arguments are the items after it up to the first empty
-// one, which only a lone double quote at the very end can give.
+// one, which only a lone double quote at the very end can give. The step
+// is the code page's: the console and the window pass the system's ANSI
+// one, so that a second byte of a character is never taken for a quote or
+// a blank.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/ansi_text.h"
+#include "platform/character_step.h"
 
 namespace tobrisk {
 

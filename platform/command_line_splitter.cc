@@ -1,4 +1,4 @@
-#include "console/command_line_splitter.h"
+#include "platform/command_line_splitter.h"
 
 #include <optional>
 
