@@ -6,6 +6,7 @@
 
 #include "console/interruption.h"
 #include "console/output_writer.h"
+#include "console/standard_output.h"
 
 namespace tobrisk {
 namespace {
@@ -14,18 +15,10 @@ InterruptionGate gate;
 
 // Hands on the complete statements and ends the process; on the handler's
 // thread, or on the program's at the end of the statement during which
-// the event came.
+// the event came. The bytes go through standard output's own write, which
+// knows a console from a file or a pipe; how that went no longer matters.
 void HandOnAndEnd(std::string_view pending) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!pending.empty()) {
-    DWORD put = 0;
-    if (!WriteFile(output, pending.data(), static_cast<DWORD>(pending.size()), &put,
-                   nullptr) ||
-        put == 0) {
-      break;
-    }
-    pending.remove_prefix(put);
-  }
+  if (!pending.empty()) ProcessStandardOutput().Write(pending.data(), pending.size());
   // Not ExitProcess: on the handler's thread it would run the libraries'
   // exit code while the program's thread, stopped anywhere, may hold the
   // locks that code needs. Nothing is left to run once the bytes are out.
