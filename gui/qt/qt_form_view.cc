@@ -219,11 +219,13 @@ void QtForm1::RunPendingFilesSoon() {
       this, [this] { form_.OpenFiles(std::exchange(pending_files_, {})); }, Qt::QueuedConnection);
 }
 
+bool QtForm1::TakesFilesNow() const { return !form_.Running() && pending_files_.empty(); }
+
 // The names are copied through TForm1::Attempt: running out of memory
 // there gives the failure box and refuses the drag, and nothing is thrown
 // into Qt's event dispatch.
 std::vector<std::string> QtForm1::DroppableFiles(const QMimeData* mime) {
-  if (form_.Running() || !pending_files_.empty() || mime == nullptr || !mime->hasUrls()) return {};
+  if (!TakesFilesNow() || mime == nullptr || !mime->hasUrls()) return {};
   std::vector<std::string> files;
   const bool copied = form_.Attempt([&] {
     for (const QUrl& url : mime->urls()) {
@@ -239,6 +241,8 @@ std::vector<std::string> QtForm1::DroppableFiles(const QMimeData* mime) {
   return files;
 }
 
+// What a drag brings is looked at once, as it enters; only a drag taken
+// then gets moves and the drop.
 void QtForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (DroppableFiles(event->mimeData()).empty()) {
     event->ignore();
@@ -247,12 +251,12 @@ void QtForm1::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
-// Asked again at every move, since a run may have started meanwhile.
+// At every move only whether a run has started meanwhile is asked again.
 void QtForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppableFiles(event->mimeData()).empty()) {
-    event->ignore();
-  } else {
+  if (TakesFilesNow()) {
     event->acceptProposedAction();
+  } else {
+    event->ignore();
   }
 }
 

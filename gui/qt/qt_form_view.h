@@ -71,6 +71,9 @@ class QtForm1 final : public QMainWindow, public FormView {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Whether files brought from outside are taken now: no run is going or
+  // waiting to start.
+  bool TakesFilesNow() const;
   // The local files a drag brings, or nothing when it is to be refused.
   std::vector<std::string> DroppableFiles(const QMimeData* mime);
   // Starts the run of the files waiting, from the event loop.
