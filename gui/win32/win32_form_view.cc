@@ -258,8 +258,9 @@ void Win32FormView::DropFiles(HDROP drop) {
       std::any_of(files.begin(), files.end(), is_folder)) {
     return;
   }
-  pending_files_ = std::move(files);
-  PostMessageA(window_, kOpenPendingFiles, 0, 0);
+  // The window is shown: the run starts from the message loop, as the
+  // command line's does.
+  OpenFilesWhenShown(std::move(files));
 }
 
 int Win32FormView::RunMessageLoop() {
