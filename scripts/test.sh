@@ -66,7 +66,8 @@ trap print_skips EXIT
 # run (gtest_discover_tests sets the pattern for it); with --wine, where a
 # ctest test is a whole program run under Wine, the programs' own XML
 # reports name the tests that skipped. With --strict, a skip fails the
-# section where every test can run, unless allowed_skips names the test.
+# section where every test can run, unless a pattern of allowed_skips
+# matches the test.
 run_ctest() {
   local strict=0 wine=0
   while (($# > 0)); do
