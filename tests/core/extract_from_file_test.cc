@@ -152,29 +152,77 @@ TEST_F(ExtractFromFileTest, LastFourBytesNeverFormATag) {
   EXPECT_EQ(FilesInDir(), std::set<std::string>{"end.jpg"});
 }
 
-TEST_F(ExtractFromFileTest, TagAtSizeMinusFiveLeavesFourByteOutputAndReadError) {
+TEST_F(ExtractFromFileTest, TagAtSizeMinusFiveLeavesTheTagAndTheByteAfterIt) {
   const std::string path = dir_ / "cut.jpg";
   WriteFile(path, Filler(100) + "RIFF\x10");
   EXPECT_THROW(Run(path), EReadError);
-  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), "RIFF");
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), "RIFF\x10");
   const Calls calls = WithoutProgress(sink_.calls);
   EXPECT_EQ(calls, (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded"}));
 }
 
-TEST_F(ExtractFromFileTest, ChunkLongerThanTheInputKeepsHeaderAndWholeBlocks) {
+TEST_F(ExtractFromFileTest, ChunkLongerThanTheInputKeepsEveryByteOfIt) {
   const std::string body = Filler(2 * 61440 + 100, 'd');
   const std::string path = dir_ / "long.jpg";
   WriteFile(path, "ab" + MakeChunk(3 * 61440, body));
   EXPECT_THROW(Run(path), EReadError);
-  EXPECT_EQ(ReadFile(dir_ / "long_1.wav"), MakeChunk(3 * 61440, body.substr(0, 2 * 61440)));
+  EXPECT_EQ(ReadFile(dir_ / "long_1.wav"), MakeChunk(3 * 61440, body));
   EXPECT_EQ(WithoutProgress(sink_.calls).back(), "ScanEnded");
 }
 
-TEST_F(ExtractFromFileTest, ShortChunkWithinOneBlockLeavesOnlyTheHeader) {
+TEST_F(ExtractFromFileTest, ShortChunkWithinOneBlockKeepsEveryByteOfIt) {
   const std::string path = dir_ / "short.jpg";
   WriteFile(path, MakeChunk(1000, Filler(999)));
   EXPECT_THROW(Run(path), EReadError);
-  EXPECT_EQ(ReadFile(dir_ / "short_1.wav"), MakeChunk(1000, ""));
+  EXPECT_EQ(ReadFile(dir_ / "short_1.wav"), MakeChunk(1000, Filler(999)));
+}
+
+// However a chunk is cut, its output holds every byte of it that the input
+// holds, from the tag to the end of the input, and then comes the read
+// error; an output that cannot take those last bytes gives the write error.
+TEST_F(ExtractFromFileTest, CutChunkKeepsEveryByteTheInputHolds) {
+  const std::string wave = MakeWave(8000, 1, 16, 41000);
+  const struct {
+    const char* what;
+    std::string before;  // the bytes before the tag
+    std::string chunk;   // from the tag to the end of the input
+    std::int64_t capacity;
+    const char* failure;
+  } cases[] = {
+      {"cut by one byte", Filler(700), wave.substr(0, wave.size() - 1), -1, "Stream read error"},
+      {"cut inside the first block", "ab", MakeChunk(5000, Filler(3001, 'd')), -1,
+       "Stream read error"},
+      {"cut after whole blocks", "ab", MakeChunk(3 * 61440, Filler(2 * 61440, 'd')), -1,
+       "Stream read error"},
+      {"cut inside a later block", "", MakeChunk(3 * 61440, Filler(61440 + 7, 'd')), -1,
+       "Stream read error"},
+      {"size field larger than the rest", Filler(30), MakeChunk(0xFFFFFFFFu, Filler(400, 'd')),
+       -1, "Stream read error"},
+      {"cut inside the size field", Filler(100), "RIFF\x10\x20\x30", -1, "Stream read error"},
+      {"output full at the last bytes", "ab", MakeChunk(5000, Filler(300, 'd')), 200,
+       "Stream write error"},
+      {"output full at the size field", Filler(100), "RIFF\x10\x20", 5, "Stream write error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir / "cut.jpg";
+    WriteFile(path, c.before + c.chunk);
+    testing::FaultyFileSystem files(PlatformFileSystem());
+    files.output_capacity = c.capacity;
+    RecordingSink sink;
+    StepCounter = 0;
+    try {
+      ExtractFromFile(path, sink, files);
+      ADD_FAILURE() << "no failure";
+    } catch (const EFilerError& failure) {
+      EXPECT_EQ(failure.Message(), c.failure);
+    }
+    const std::string kept =
+        c.capacity < 0 ? c.chunk : c.chunk.substr(0, static_cast<std::size_t>(c.capacity));
+    EXPECT_EQ(ReadFile(dir / "cut_1.wav"), kept);
+    EXPECT_EQ(WithoutProgress(sink.calls), (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded"}));
+  }
 }
 
 TEST_F(ExtractFromFileTest, ChunkSizeZeroGivesEightBytesAndScanResumesAfterIt) {

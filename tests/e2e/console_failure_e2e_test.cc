@@ -106,9 +106,31 @@ TEST_F(ConsoleFailureE2eTest, ReadErrorEndsTheRunAfterTheEarlierInputs) {
   EXPECT_EQ(report.message, "Stream read error.");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(ReadFile(dir_ / "good_1.wav"), good.substr(300));
-  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(2 * 61440, body.substr(0, 61440)));
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(2 * 61440, body));
   EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), failed.chunks.at(0));
   EXPECT_FALSE(Exists(dir_ / "later_1.wav"));
+  ExpectNothingChanged();
+}
+
+// The sample cut by its last byte, as `head -c -1` cuts it: the read error
+// ends the run, and the output holds the recording but that byte.
+TEST_F(ConsoleFailureE2eTest, CutSampleKeepsEveryByteOfTheRecordingItHolds) {
+  const std::string samples = TOBRISK_SAMPLES_DIR;
+  const std::string whole = ReadFile(samples + "/voice-memo.jpg");
+  const std::string memo = ReadFile(samples + "/memo.wav");
+  const std::string cut = whole.substr(0, whole.size() - 1);
+  WriteFile(dir_ / "cut.jpg", cut);
+  WriteFile(dir_ / "later.jpg", MakeWave(8000, 1, 8, 10));
+  Snapshot();
+  const RunResult result = Run({"cut.jpg", "later.jpg"});
+  std::int64_t counter = 0;
+  const ModelResult model = ModelConsoleRun(cut, "cut.jpg", {"cut_1.wav"}, counter);
+  EXPECT_EQ(model.failure, "EReadError");
+  EXPECT_EQ(result.out, BannerLine() + model.out);
+  ExpectFailureReport(result, "EReadError", "Stream read error.");
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), memo.substr(0, memo.size() - 1));
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), model.chunks.at(0));
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 3u);
   ExpectNothingChanged();
 }
 
@@ -465,7 +487,7 @@ TEST_F(ConsoleFailureE2eTest, FailingCloseOfAnOutputIsTheWriteError) {
       ASSERT_GE(result.out.size(), tail.size());
       EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
     } else {
-      EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(500, ""));
+      EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(500, "WAVE"));
     }
   }
   ExpectNothingChanged();

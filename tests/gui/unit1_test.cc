@@ -123,6 +123,8 @@ TEST_F(Form1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
   // The failed file's last progress text stays.
   EXPECT_EQ(view_.panels[1].rfind("Working [", 0), 0u) << view_.panels[1];
   EXPECT_EQ(Busy, 0);
+  // The cut chunk's output keeps every byte of it that the input holds.
+  EXPECT_EQ(testing::ReadFile(dir_ / "b_1.wav"), MakeChunk(5000, Filler(600)));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
   EXPECT_TRUE(form_.CloseQuery());
 }

@@ -7,7 +7,9 @@
 // 4-byte read at the position and, after a mismatch, one move back by three
 // bytes; the peek, the choice of the output name, the copy through blocks of
 // min(ChunkSize, 61440) bytes and the report lines follow the rules step by
-// step. It shares no code with the core (no percentage, name or header
+// step. An exact read inside a chunk (the size field, a block of the copy)
+// that comes up short puts the bytes it got into the output before the read
+// error, so a cut chunk's output holds all of it that the input holds. It shares no code with the core (no percentage, name or header
 // helper), so a fault in one of those shows as a difference. Paths are taken
 // byte by byte, "\", "/" and ":" separating folders.
 //
