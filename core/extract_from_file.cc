@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -167,13 +168,13 @@ class Extraction {
     if (!input_.ReadAt(tag + 4, peek, sizeof peek, &got).ok()) got = 0;
     std::memcpy(header_.bytes.data(), peek, got);
 
-    const OutputName chosen = FindFreeOutputName(files_, base_, last_number_);
-    last_number_ = chosen.number;
-    const std::string& name = chosen.path;
-    std::unique_ptr<OutputFile> output;
-    if (const IoStatus created = files_.CreateNew(name, &output); !created.ok()) {
-      Raise<EFCreateError>(CreateErrorMessage(files_.FullPath(name), created.text()));
+    CreatedOutput created = CreateFreeOutput(files_, base_, last_number_);
+    last_number_ = created.name.number;
+    const std::string& name = created.name.path;
+    if (!created.status.ok()) {
+      Raise<EFCreateError>(CreateErrorMessage(files_.FullPath(name), created.status.text()));
     }
+    const std::unique_ptr<OutputFile> output = std::move(created.file);
     WriteExactly(*output, kTag, sizeof kTag);
     // The size field: the first four bytes of the peek, which read them at
     // the same offset, rather than a second read. Fewer than four there is

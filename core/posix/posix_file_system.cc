@@ -148,7 +148,14 @@ class PosixFileSystem final : public FileSystem {
                      std::unique_ptr<OutputFile>* file) override {
     UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                      0666));
-    if (!fd.valid()) return ErrnoStatus(errno);
+    if (!fd.valid()) {
+      // With O_EXCL the name is taken by whatever entry is there: a file,
+      // a folder, or a link, which is never followed, even one that leads
+      // nowhere.
+      const int error = errno;
+      return error == EEXIST ? IoStatus::NameTaken(error, std::strerror(error))
+                             : ErrnoStatus(error);
+    }
     // A new file of our own: nobody else can hold a lock on it yet, so this
     // only fails where the filesystem has no locks, which is no reason to
     // refuse the output.

@@ -308,22 +308,37 @@ TEST_F(ExtractFromFileTest, SecondRunOverTheSameInputWritesNewNumbers) {
   }
 }
 
-TEST_F(ExtractFromFileTest, OutputNameThatIsADirectoryGivesTheCreateError) {
+// A folder under an output name is passed over like a file: the existence
+// test does not count it, and its exclusive creation finds the name taken.
+TEST_F(ExtractFromFileTest, OutputNameThatIsADirectoryIsPassedOver) {
   std::filesystem::create_directory(dir_ / "d_1.wav");
   const std::string path = dir_ / "d.jpg";
-  WriteFile(path, MakeWave(8000, 1, 8, 3));
-  try {
-    Run(path);
-    FAIL() << "no failure";
-  } catch (const EFCreateError& failure) {
-    const std::string prefix =
-        "Cannot create file \"" + PlatformFileSystem().FullPath(dir_ / "d_1.wav") + "\". ";
-    EXPECT_EQ(failure.Message().substr(0, prefix.size()), prefix);
-    EXPECT_GT(failure.Message().size(), prefix.size());
-    EXPECT_NE(failure.Message().back(), '.');
-  }
-  EXPECT_EQ(WithoutProgress(sink_.calls),
-            (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded"}));
+  const std::string wave = MakeWave(8000, 1, 8, 3);
+  WriteFile(path, wave);
+  EXPECT_EQ(Run(path), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "d_1.wav"));
+  EXPECT_EQ(ReadFile(dir_ / "d_2.wav"), wave);
+  EXPECT_EQ(WithoutProgress(sink_.calls)[4], "WriteLine:Extracted: " + (dir_ / "d_2.wav"));
+}
+
+// Another run creates each of the first two names between the existence
+// test and the creation: both are passed over, the other run's files stay
+// as they are, and the next chunk goes on above the number taken.
+TEST_F(ExtractFromFileTest, NameTakenAtItsCreationIsPassedOver) {
+  testing::FaultyFileSystem files(PlatformFileSystem());
+  files.names_taken_before_creation = 2;
+  const std::string first = MakeWave(8000, 1, 8, 3);
+  const std::string second = MakeWave(16000, 1, 16, 4);
+  const std::string path = dir_ / "p.jpg";
+  WriteFile(path, first + second);
+  EXPECT_EQ(ExtractFromFile(path, sink_, files), 2);
+  EXPECT_EQ(ReadFile(dir_ / "p_1.wav"), "taken by another run");
+  EXPECT_EQ(ReadFile(dir_ / "p_2.wav"), "taken by another run");
+  EXPECT_EQ(ReadFile(dir_ / "p_3.wav"), first);
+  EXPECT_EQ(ReadFile(dir_ / "p_4.wav"), second);
+  const Calls calls = WithoutProgress(sink_.calls);
+  EXPECT_EQ(calls[4], "WriteLine:Extracted: " + (dir_ / "p_3.wav"));
+  EXPECT_EQ(calls[7], "WriteLine:Extracted: " + (dir_ / "p_4.wav"));
 }
 
 TEST_F(ExtractFromFileTest, WriteFailureKeepsWhatTheOutputTook) {

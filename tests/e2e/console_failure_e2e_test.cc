@@ -134,20 +134,20 @@ TEST_F(ConsoleFailureE2eTest, CutSampleKeepsEveryByteOfTheRecordingItHolds) {
   ExpectNothingChanged();
 }
 
-TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderGivesTheCreateError) {
+// A folder under an output name takes the name as a file does.
+TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderIsPassedOver) {
   std::filesystem::create_directory(dir_ / "memo_1.wav");
-  WriteFile(dir_ / "memo.jpg", MakeWave(8000, 1, 8, 10));
+  const std::string wave = MakeWave(8000, 1, 8, 10);
+  WriteFile(dir_ / "memo.jpg", wave);
   Snapshot();
   const RunResult result = Run({"memo.jpg"});
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EFCreateError");
-  // strerror(EEXIST) and Wine's text for ERROR_FILE_EXISTS agree.
-  EXPECT_EQ(report.message, "Cannot create file \"" + FullPathOf(dir_ / "memo_1.wav") +
-                                "\". File exists.");
-  EXPECT_EQ(result.out, BannerLine());
-  EXPECT_EQ(result.exit_code, 1);
+  std::int64_t counter = 0;
+  EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"},
+                                                       counter).out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "memo_1.wav"));
+  EXPECT_EQ(ReadFile(dir_ / "memo_2.wav"), wave);
   ExpectNothingChanged();
 }
 
@@ -418,24 +418,21 @@ TEST_F(ConsoleFailureE2eTest, OutputNamesThatCannotBeReached) {
   options.arguments = {"memo.jpg"};
   options.timeout_seconds = 30;
   RunResult result = Run(options);
-  if (!IsLinux()) {
-    // Wine does not list a loop of links in the folder, so the Windows
-    // program cannot see that the name is taken; the exclusive creation
-    // refuses it. A name that long is beyond what Windows resolves, for
-    // the input already.
-    ExpectFailureReport(result, "EFCreateError",
-                        "Cannot create file \"" + FullPathOf(dir_ / "memo_1.wav") +
-                            "\". File exists.");
-    EXPECT_FALSE(Exists(dir_ / "memo_2.wav"));
-    ExpectNothingChanged();
-    return;
-  }
+  // Wine does not list a loop of links in the folder, so the Windows
+  // program does not see that the name is taken until the exclusive
+  // creation finds it so; either way it is passed over.
   std::int64_t counter = 0;
   EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"},
                                                        counter).out);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(ReadFile(dir_ / "memo_2.wav"), wave);
+  if (!IsLinux()) {
+    // A name that long is beyond what Windows resolves, for the input
+    // already.
+    ExpectNothingChanged();
+    return;
+  }
 
   options.arguments = {long_name, "memo.jpg"};
   result = Run(options);
@@ -496,19 +493,24 @@ TEST_F(ConsoleFailureE2eTest, FailingCloseOfAnOutputIsTheWriteError) {
 TEST_F(ConsoleFailureE2eTest, OutputNamesThatAreLinksAreNeverWrittenThrough) {
   if (!IsLinux()) GTEST_SKIP() << "symbolic links";
   // memo_1.wav leads to an existing file and so counts as taken; memo_2.wav
-  // leads nowhere, passes for free, and its exclusive creation is refused
-  // rather than creating the file it points at.
-  WriteFile(dir_ / "memo.jpg", MakeWave(8000, 1, 8, 10));
+  // leads nowhere, passes the existence test, and its exclusive creation
+  // finds the name taken rather than creating the file it points at.
+  const std::string wave = MakeWave(8000, 1, 8, 10);
+  WriteFile(dir_ / "memo.jpg", wave);
   WriteFile(dir_ / "kept.wav", "precious");
   std::filesystem::create_symlink(dir_ / "kept.wav", dir_ / "memo_1.wav");
   std::filesystem::create_symlink(dir_ / "nowhere.wav", dir_ / "memo_2.wav");
   Snapshot();
   const RunResult result = Run({"memo.jpg"});
-  ExpectFailureReport(result, "EFCreateError",
-                      "Cannot create file \"" + (dir_ / "memo_2.wav") + "\". File exists.");
+  std::int64_t counter = 0;
+  EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_3.wav"},
+                                                       counter).out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "memo_3.wav"), wave);
   EXPECT_FALSE(Exists(dir_ / "nowhere.wav"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "memo_2.wav"));
-  EXPECT_EQ(FolderContents(dir_.path()).size(), 4u);
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 5u);
   ExpectNothingChanged();
 }
 

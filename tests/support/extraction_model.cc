@@ -119,8 +119,7 @@ class Reports {
 
 ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_view> content,
                              std::int64_t step_counter,
-                             const std::function<bool(const std::string&)>& taken,
-                             const std::function<bool(const std::string&)>& is_folder) {
+                             const std::function<bool(const std::string&)>& taken) {
   ModelOutcome outcome;
   Reports sink(outcome);
   if (!content) {
@@ -157,10 +156,6 @@ ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_
       while (taken(OutputName(path, number))) ++number;
       last_number = number;
       const std::string name = OutputName(path, number);
-      if (is_folder(name)) {
-        outcome.create_failed = name;
-        throw Failure{"EFCreateError"};
-      }
       std::string& output = outcome.outputs[name];
       output += tag;
       input.ReadExactlyInto(4, output);

@@ -348,10 +348,47 @@ TEST(PosixFileSystem, OutputNeverWritesThroughALink) {
   RecordingSink sink;
   StepCounter = 0;
   // o_1.wav exists (through its link); o_2.wav is a dangling link, which
-  // the existence test takes as free and the exclusive creation refuses.
-  EXPECT_THROW(ExtractFromFile(dir / "o.jpg", sink), EFCreateError);
+  // the existence test takes as free and the exclusive creation finds
+  // taken, without following it: the output goes to o_3.wav.
+  EXPECT_EQ(ExtractFromFile(dir / "o.jpg", sink), 1);
   EXPECT_EQ(testing::ReadFile(target), "precious");
   EXPECT_FALSE(testing::Exists(dir / "nowhere"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "o_2.wav"));
+  EXPECT_EQ(testing::ReadFile(dir / "o_3.wav"), testing::MakeWave(8000, 1, 8, 4));
+}
+
+// Exclusive creation tells a name taken by whatever is there (a file that
+// appeared since the existence test, a folder, a link, even one that leads
+// nowhere) from every other failure, and keeps the system's text.
+TEST(PosixFileSystem, CreationTellsATakenNameFromOtherFailures) {
+  TempDir dir;
+  WriteFile(dir / "file.wav", "x");
+  std::filesystem::create_directory(dir / "folder.wav");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling.wav");
+  std::filesystem::create_symlink(dir / "file.wav", dir / "link.wav");
+  const struct {
+    std::string path;
+    bool exists;
+    const char* text;
+  } cases[] = {
+      {dir / "file.wav", true, "File exists"},
+      {dir / "folder.wav", true, "File exists"},
+      {dir / "dangling.wav", true, "File exists"},
+      {dir / "link.wav", true, "File exists"},
+      {dir / "missing/a.wav", false, "No such file or directory"},
+      {dir / (std::string(300, 'n') + ".wav"), false, "File name too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 80));
+    std::unique_ptr<OutputFile> output;
+    const IoStatus created = PlatformFileSystem().CreateNew(c.path, &output);
+    EXPECT_FALSE(created.ok());
+    EXPECT_EQ(created.exists(), c.exists);
+    EXPECT_EQ(created.text(), c.text);
+    EXPECT_EQ(output, nullptr);
+  }
+  EXPECT_FALSE(testing::Exists(dir / "nowhere"));
+  EXPECT_EQ(testing::ReadFile(dir / "file.wav"), "x");
 }
 
 }  // namespace
