@@ -3,6 +3,7 @@
 // written before the failure left on disk and every file that was there
 // before unchanged.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -188,27 +190,44 @@ TEST_F(ConsoleFailureE2eTest, StandardOutputThatTakesNothingFailsTheBanner) {
   }
 }
 
+// A writer that locks keeps the run out, whichever lock it takes: a record
+// lock (fcntl, here an open-file-description one) or a BSD lock (flock, as
+// `flock -x locked.jpg ...` holds it).
 TEST_F(ConsoleFailureE2eTest, InputLockedByAnotherProcessGivesTheOpenError) {
   if (!IsLinux()) GTEST_SKIP() << "the Windows sharing rule has a test of its own";
-  WriteFile(dir_ / "first.jpg", MakeWave(8000, 1, 8, 10));
-  WriteFile(dir_ / "locked.jpg", MakeWave(8000, 1, 8, 10));
-  WriteFile(dir_ / "third.jpg", MakeWave(8000, 1, 8, 10));
-  const int fd = open((dir_ / "locked.jpg").c_str(), O_RDWR);
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
-  Snapshot();
-  const RunResult result = Run({"first.jpg", "locked.jpg", "third.jpg"});
-  close(fd);
-  ExpectFailureReport(result, "EFOpenError",
-                      "Cannot open file \"" + (dir_ / "locked.jpg") +
-                          "\". The file is locked by another process.");
-  EXPECT_TRUE(Exists(dir_ / "first_1.wav"));
-  EXPECT_FALSE(Exists(dir_ / "third_1.wav"));
-  const std::string tail = "SUCCESS: Wav files extracted: 1 from first.jpg\r\n";
-  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
-  ExpectNothingChanged();
+  const auto record_lock = [](int fd) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  };
+  const auto bsd_lock = [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; };
+  const struct {
+    const char* what;
+    std::function<bool(int)> take;
+  } cases[] = {{"record lock", record_lock}, {"BSD lock", bsd_lock}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "first_1.wav");
+    WriteFile(dir_ / "first.jpg", MakeWave(8000, 1, 8, 10));
+    WriteFile(dir_ / "locked.jpg", MakeWave(8000, 1, 8, 10));
+    WriteFile(dir_ / "third.jpg", MakeWave(8000, 1, 8, 10));
+    const int fd = open((dir_ / "locked.jpg").c_str(), O_RDWR);
+    ASSERT_TRUE(c.take(fd));
+    Snapshot();
+    const RunResult result = Run({"first.jpg", "locked.jpg", "third.jpg"});
+    close(fd);
+    ExpectFailureReport(result, "EFOpenError",
+                        "Cannot open file \"" + (dir_ / "locked.jpg") +
+                            "\". The file is locked by another process.");
+    EXPECT_TRUE(Exists(dir_ / "first_1.wav"));
+    EXPECT_FALSE(Exists(dir_ / "locked_1.wav"));
+    EXPECT_FALSE(Exists(dir_ / "third_1.wav"));
+    const std::string tail = "SUCCESS: Wav files extracted: 1 from first.jpg\r\n";
+    ASSERT_GE(result.out.size(), tail.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+    ExpectNothingChanged();
+  }
 }
 
 TEST_F(ConsoleFailureE2eTest, FullDiskGivesTheWriteErrorAndKeepsThePartialOutput) {
