@@ -55,15 +55,6 @@ Existence ExistenceOf(DWORD attributes) {
                                                       : Existence::kFile;
 }
 
-// Windows refuses to create a file under the name of a folder with "access
-// denied", the answer it also gives for a folder that allows no new files;
-// only the first means that the name is taken.
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 class Win32InputFile final : public InputFile {
  public:
   explicit Win32InputFile(UniqueHandle handle) : handle_(std::move(handle)) {}
@@ -173,10 +164,17 @@ class Win32FileSystem final : public FileSystem {
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {
       const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-          (error == ERROR_ACCESS_DENIED && IsFolder(path))) {
-        return IoStatus::NameTaken(static_cast<int>(error), SystemErrorText(error));
+      bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+      // Windows refuses to create a file under the name of a folder with
+      // "access denied" (Wine says "file exists"), the answer it also gives
+      // for a folder that allows no new files; only the first means that
+      // the name is taken.
+      if (error == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        taken = attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       }
+      if (taken) return IoStatus::NameTaken(static_cast<int>(error), SystemErrorText(error));
       return SystemStatus(error);
     }
     *file = std::make_unique<Win32OutputFile>(std::move(handle));
