@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -32,6 +33,15 @@ void ReadExactly(InputFile& input, std::int64_t offset, void* buffer,
   if (!input.ReadAt(offset, buffer, count, &got).ok() || got != count) {
     Raise<EReadError>();
   }
+}
+
+// Reads up to `count` bytes and returns how many there were; a failure of
+// the read itself is the read error.
+std::size_t ReadUpTo(InputFile& input, std::int64_t offset, void* buffer,
+                     std::size_t count) {
+  std::size_t got = 0;
+  if (!input.ReadAt(offset, buffer, count, &got).ok()) Raise<EReadError>();
+  return got;
 }
 
 void WriteExactly(OutputFile& output, const void* data, std::size_t count) {
@@ -158,19 +168,23 @@ class Extraction {
     if (!input_.ReadAt(tag + 4, peek, sizeof peek, &got).ok()) got = 0;
     std::memcpy(header_.bytes.data(), peek, got);
 
-    const OutputName chosen = FindFreeOutputName(files_, base_, last_number_);
-    last_number_ = chosen.number;
-    const std::string& name = chosen.path;
-    std::unique_ptr<OutputFile> output;
-    if (const IoStatus created = files_.CreateNew(name, &output); !created.ok()) {
-      Raise<EFCreateError>(CreateErrorMessage(files_.FullPath(name), created.text()));
+    CreatedOutput created = CreateFreeOutput(files_, base_, last_number_);
+    last_number_ = created.name.number;
+    const std::string& name = created.name.path;
+    if (!created.status.ok()) {
+      Raise<EFCreateError>(CreateErrorMessage(files_.FullPath(name), created.status.text()));
     }
+    const std::unique_ptr<OutputFile> output = std::move(created.file);
     WriteExactly(*output, kTag, sizeof kTag);
     // The size field: the first four bytes of the peek, which read them at
     // the same offset, rather than a second read. Fewer than four there is
-    // the read error of reading it exactly.
-    if (got < 4) Raise<EReadError>();
+    // the read error of reading it exactly, once the bytes there are have
+    // gone to the output like every byte of the chunk the input holds.
     const std::uint8_t* size_field = peek;
+    if (got < 4) {
+      WriteExactly(*output, size_field, got);
+      Raise<EReadError>();
+    }
     WriteExactly(*output, size_field, 4);
     const std::uint32_t chunk_size = LittleEndian32(size_field);
     Copy(tag + 8, chunk_size, *output);
@@ -190,8 +204,9 @@ class Extraction {
   }
 
   // Copies `count` bytes from `offset` through one buffer, block by block:
-  // each block is read whole before it is written, so a short input leaves
-  // only whole blocks in the output.
+  // each block is read exactly and then written. A block that the input
+  // cannot fill is written as far as it got before the read error, so a
+  // cut chunk leaves every byte the input holds in the output.
   void Copy(std::int64_t offset, std::uint32_t count, OutputFile& output) {
     if (count == 0) return;
     const std::size_t block = std::min<std::size_t>(count, kCopyBlock);
@@ -200,8 +215,9 @@ class Extraction {
     std::uint32_t left = count;
     while (left > 0) {
       const std::size_t n = std::min<std::size_t>(left, block);
-      ReadExactly(input_, offset, buffer.get(), n);
-      WriteExactly(output, buffer.get(), n);
+      const std::size_t got = ReadUpTo(input_, offset, buffer.get(), n);
+      WriteExactly(output, buffer.get(), got);
+      if (got < n) Raise<EReadError>();
       offset += static_cast<std::int64_t>(n);
       left -= static_cast<std::uint32_t>(n);
     }

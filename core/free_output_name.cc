@@ -15,4 +15,15 @@ OutputName FindFreeOutputName(FileSystem& files, const std::string& base,
   return name;
 }
 
+CreatedOutput CreateFreeOutput(FileSystem& files, const std::string& base,
+                               std::int64_t last_number) {
+  CreatedOutput created;
+  do {
+    created.name = FindFreeOutputName(files, base, last_number);
+    created.status = files.CreateNew(created.name.path, &created.file);
+    last_number = created.name.number;
+  } while (created.status.exists());
+  return created;
+}
+
 }  // namespace tobrisk

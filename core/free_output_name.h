@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/file_system.h"
+#include "core/io_status.h"
 
 namespace tobrisk {
 
@@ -21,5 +23,20 @@ struct OutputName {
 // number. The count is 64 bits wide, so it never runs out.
 OutputName FindFreeOutputName(FileSystem& files, const std::string& base,
                               std::int64_t last_number);
+
+struct CreatedOutput {
+  OutputName name;
+  IoStatus status;                    // how the creation under `name` went
+  std::unique_ptr<OutputFile> file;  // null unless it succeeded
+};
+
+// Creates the next output under the first free name from `last_number` + 1
+// on. A name that the exclusive creation finds taken after all (another run
+// created it since the existence test, or it is a folder or a link that
+// leads nowhere, which the test does not count) is passed over like one the
+// test found taken, and the search goes on from the next number. Any other
+// failure of the creation ends the search; `status` then tells it.
+CreatedOutput CreateFreeOutput(FileSystem& files, const std::string& base,
+                               std::int64_t last_number);
 
 }  // namespace tobrisk

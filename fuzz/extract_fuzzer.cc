@@ -6,7 +6,7 @@
 // An input is laid out as
 //   byte 0   bits 0 to 3: which output names exist before the call: bits 0
 //            to 2 are files in_1.wav to in_3.wav, bit 3 makes in_4.wav a
-//            folder; bits 4 to 7: the scan window, 0 for the program's own
+//            folder, which takes the name as a file does; bits 4 to 7: the scan window, 0 for the program's own
 //            (through ExtractFromFile), otherwise one of kSmallWindows, so
 //            that tags, partial tags and chunks meet window ends
 //   byte 1   StepCounter before the call (the carry from an earlier input):
@@ -100,17 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (existing & 8u) fs::create_directory(folder / OutputName(4));
   const std::map<std::string, std::string> before = FolderContents(folder);
 
+  // A folder takes an output name as a file does.
   const auto taken = [&](const std::string& name) {
-    const std::string file = fs::path(name).filename().string();
-    return before.count(file) != 0 && !fs::is_directory(folder / file);
-  };
-  const auto is_folder = [&](const std::string& name) {
-    const std::string file = fs::path(name).filename().string();
-    return before.count(file) != 0 && fs::is_directory(folder / file);
+    return before.count(fs::path(name).filename().string()) != 0;
   };
   const std::int64_t carried = data[1] < 128 ? data[1] : (data[1] - 128) * 32;
   const tobrisk::testing::ModelOutcome model =
-      tobrisk::testing::ModelExtraction(path, content, carried, taken, is_folder);
+      tobrisk::testing::ModelExtraction(path, content, carried, taken);
 
   tobrisk::StepCounter = carried;
   tobrisk::testing::RecordingSink sink;
@@ -124,14 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const tobrisk::Exception& e) {
     failure = e.KindName();
-    if (failure == "EFCreateError") {
-      Check(e.Message().rfind("Cannot create file \"" + (folder / OutputName(4)).string() +
-                                  "\". ",
-                              0) == 0,
-            "create error message", e.Message());
-    } else {
-      Check(e.Message() == "Stream read error", "read error message", e.Message());
-    }
+    Check(e.Message() == "Stream read error", "read error message", e.Message());
   }
 
   Check(sink.calls == model.calls, "sink calls",

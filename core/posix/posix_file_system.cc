@@ -1,10 +1,12 @@
 // File services on POSIX systems.
 //
-// Sharing modes do not exist here, so open-file-description locks stand in
-// for them: an input holds a read lock on the whole file while it is open
-// (a process holding a write lock makes the open fail), and an output holds
-// a write lock.
+// Sharing modes do not exist here, so locks stand in for them, both kinds
+// that writers take: an input holds an open-file-description read lock on
+// the whole file and a shared BSD lock (flock) while it is open (a process
+// holding a write lock or an exclusive BSD lock makes the open fail), and an
+// output holds a write lock and an exclusive BSD lock.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +139,12 @@ class PosixFileSystem final : public FileSystem {
         error == EAGAIN || error == EACCES) {
       return IoStatus::Failure(error, "The file is locked by another process");
     }
+    // BSD locks (flock) do not meet record locks on Linux: a writer that
+    // holds one is kept out only by one of the same kind. The same rule:
+    // only a conflict refuses the input.
+    if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      return IoStatus::Failure(EWOULDBLOCK, "The file is locked by another process");
+    }
     // The scan reads front to back: ask for early, large read-ahead. Only
     // advice, so a refusal changes nothing.
     posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -148,11 +156,20 @@ class PosixFileSystem final : public FileSystem {
                      std::unique_ptr<OutputFile>* file) override {
     UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                      0666));
-    if (!fd.valid()) return ErrnoStatus(errno);
-    // A new file of our own: nobody else can hold a lock on it yet, so this
-    // only fails where the filesystem has no locks, which is no reason to
-    // refuse the output.
+    if (!fd.valid()) {
+      // With O_EXCL the name is taken by whatever entry is there: a file,
+      // a folder, or a link, which is never followed, even one that leads
+      // nowhere.
+      const int error = errno;
+      return error == EEXIST ? IoStatus::NameTaken(error, std::strerror(error))
+                             : ErrnoStatus(error);
+    }
+    // A new file of our own: nobody else can hold a lock on it yet, so these
+    // only fail where the filesystem has no locks of that kind (or, as on
+    // NFS, makes BSD locks out of record locks, which then meet the one
+    // taken just before), which is no reason to refuse the output.
     LockWholeFile(fd.get(), F_WRLCK);
+    flock(fd.get(), LOCK_EX | LOCK_NB);
     *file = std::make_unique<PosixOutputFile>(std::move(fd));
     return IoStatus();
   }

@@ -162,7 +162,21 @@ class Win32FileSystem final : public FileSystem {
                      std::unique_ptr<OutputFile>* file) override {
     UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) return LastErrorStatus();
+    if (!handle.valid()) {
+      const DWORD error = GetLastError();
+      bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+      // Windows refuses to create a file under the name of a folder with
+      // "access denied" (Wine says "file exists"), the answer it also gives
+      // for a folder that allows no new files; only the first means that
+      // the name is taken.
+      if (error == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        taken = attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      }
+      if (taken) return IoStatus::NameTaken(static_cast<int>(error), SystemErrorText(error));
+      return SystemStatus(error);
+    }
     *file = std::make_unique<Win32OutputFile>(std::move(handle));
     return IoStatus();
   }

@@ -152,29 +152,77 @@ TEST_F(ExtractFromFileTest, LastFourBytesNeverFormATag) {
   EXPECT_EQ(FilesInDir(), std::set<std::string>{"end.jpg"});
 }
 
-TEST_F(ExtractFromFileTest, TagAtSizeMinusFiveLeavesFourByteOutputAndReadError) {
+TEST_F(ExtractFromFileTest, TagAtSizeMinusFiveLeavesTheTagAndTheByteAfterIt) {
   const std::string path = dir_ / "cut.jpg";
   WriteFile(path, Filler(100) + "RIFF\x10");
   EXPECT_THROW(Run(path), EReadError);
-  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), "RIFF");
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), "RIFF\x10");
   const Calls calls = WithoutProgress(sink_.calls);
   EXPECT_EQ(calls, (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded"}));
 }
 
-TEST_F(ExtractFromFileTest, ChunkLongerThanTheInputKeepsHeaderAndWholeBlocks) {
+TEST_F(ExtractFromFileTest, ChunkLongerThanTheInputKeepsEveryByteOfIt) {
   const std::string body = Filler(2 * 61440 + 100, 'd');
   const std::string path = dir_ / "long.jpg";
   WriteFile(path, "ab" + MakeChunk(3 * 61440, body));
   EXPECT_THROW(Run(path), EReadError);
-  EXPECT_EQ(ReadFile(dir_ / "long_1.wav"), MakeChunk(3 * 61440, body.substr(0, 2 * 61440)));
+  EXPECT_EQ(ReadFile(dir_ / "long_1.wav"), MakeChunk(3 * 61440, body));
   EXPECT_EQ(WithoutProgress(sink_.calls).back(), "ScanEnded");
 }
 
-TEST_F(ExtractFromFileTest, ShortChunkWithinOneBlockLeavesOnlyTheHeader) {
+TEST_F(ExtractFromFileTest, ShortChunkWithinOneBlockKeepsEveryByteOfIt) {
   const std::string path = dir_ / "short.jpg";
   WriteFile(path, MakeChunk(1000, Filler(999)));
   EXPECT_THROW(Run(path), EReadError);
-  EXPECT_EQ(ReadFile(dir_ / "short_1.wav"), MakeChunk(1000, ""));
+  EXPECT_EQ(ReadFile(dir_ / "short_1.wav"), MakeChunk(1000, Filler(999)));
+}
+
+// However a chunk is cut, its output holds every byte of it that the input
+// holds, from the tag to the end of the input, and then comes the read
+// error; an output that cannot take those last bytes gives the write error.
+TEST_F(ExtractFromFileTest, CutChunkKeepsEveryByteTheInputHolds) {
+  const std::string wave = MakeWave(8000, 1, 16, 41000);
+  const struct {
+    const char* what;
+    std::string before;  // the bytes before the tag
+    std::string chunk;   // from the tag to the end of the input
+    std::int64_t capacity;
+    const char* failure;
+  } cases[] = {
+      {"cut by one byte", Filler(700), wave.substr(0, wave.size() - 1), -1, "Stream read error"},
+      {"cut inside the first block", "ab", MakeChunk(5000, Filler(3001, 'd')), -1,
+       "Stream read error"},
+      {"cut after whole blocks", "ab", MakeChunk(3 * 61440, Filler(2 * 61440, 'd')), -1,
+       "Stream read error"},
+      {"cut inside a later block", "", MakeChunk(3 * 61440, Filler(61440 + 7, 'd')), -1,
+       "Stream read error"},
+      {"size field larger than the rest", Filler(30), MakeChunk(0xFFFFFFFFu, Filler(400, 'd')),
+       -1, "Stream read error"},
+      {"cut inside the size field", Filler(100), "RIFF\x10\x20\x30", -1, "Stream read error"},
+      {"output full at the last bytes", "ab", MakeChunk(5000, Filler(300, 'd')), 200,
+       "Stream write error"},
+      {"output full at the size field", Filler(100), "RIFF\x10\x20", 5, "Stream write error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir / "cut.jpg";
+    WriteFile(path, c.before + c.chunk);
+    testing::FaultyFileSystem files(PlatformFileSystem());
+    files.output_capacity = c.capacity;
+    RecordingSink sink;
+    StepCounter = 0;
+    try {
+      ExtractFromFile(path, sink, files);
+      ADD_FAILURE() << "no failure";
+    } catch (const EFilerError& failure) {
+      EXPECT_EQ(failure.Message(), c.failure);
+    }
+    const std::string kept =
+        c.capacity < 0 ? c.chunk : c.chunk.substr(0, static_cast<std::size_t>(c.capacity));
+    EXPECT_EQ(ReadFile(dir / "cut_1.wav"), kept);
+    EXPECT_EQ(WithoutProgress(sink.calls), (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded"}));
+  }
 }
 
 TEST_F(ExtractFromFileTest, ChunkSizeZeroGivesEightBytesAndScanResumesAfterIt) {
@@ -260,22 +308,37 @@ TEST_F(ExtractFromFileTest, SecondRunOverTheSameInputWritesNewNumbers) {
   }
 }
 
-TEST_F(ExtractFromFileTest, OutputNameThatIsADirectoryGivesTheCreateError) {
+// A folder under an output name is passed over like a file: the existence
+// test does not count it, and its exclusive creation finds the name taken.
+TEST_F(ExtractFromFileTest, OutputNameThatIsADirectoryIsPassedOver) {
   std::filesystem::create_directory(dir_ / "d_1.wav");
   const std::string path = dir_ / "d.jpg";
-  WriteFile(path, MakeWave(8000, 1, 8, 3));
-  try {
-    Run(path);
-    FAIL() << "no failure";
-  } catch (const EFCreateError& failure) {
-    const std::string prefix =
-        "Cannot create file \"" + PlatformFileSystem().FullPath(dir_ / "d_1.wav") + "\". ";
-    EXPECT_EQ(failure.Message().substr(0, prefix.size()), prefix);
-    EXPECT_GT(failure.Message().size(), prefix.size());
-    EXPECT_NE(failure.Message().back(), '.');
-  }
-  EXPECT_EQ(WithoutProgress(sink_.calls),
-            (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded"}));
+  const std::string wave = MakeWave(8000, 1, 8, 3);
+  WriteFile(path, wave);
+  EXPECT_EQ(Run(path), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "d_1.wav"));
+  EXPECT_EQ(ReadFile(dir_ / "d_2.wav"), wave);
+  EXPECT_EQ(WithoutProgress(sink_.calls)[4], "WriteLine:Extracted: " + (dir_ / "d_2.wav"));
+}
+
+// Another run creates each of the first two names between the existence
+// test and the creation: both are passed over, the other run's files stay
+// as they are, and the next chunk goes on above the number taken.
+TEST_F(ExtractFromFileTest, NameTakenAtItsCreationIsPassedOver) {
+  testing::FaultyFileSystem files(PlatformFileSystem());
+  files.names_taken_before_creation = 2;
+  const std::string first = MakeWave(8000, 1, 8, 3);
+  const std::string second = MakeWave(16000, 1, 16, 4);
+  const std::string path = dir_ / "p.jpg";
+  WriteFile(path, first + second);
+  EXPECT_EQ(ExtractFromFile(path, sink_, files), 2);
+  EXPECT_EQ(ReadFile(dir_ / "p_1.wav"), "taken by another run");
+  EXPECT_EQ(ReadFile(dir_ / "p_2.wav"), "taken by another run");
+  EXPECT_EQ(ReadFile(dir_ / "p_3.wav"), first);
+  EXPECT_EQ(ReadFile(dir_ / "p_4.wav"), second);
+  const Calls calls = WithoutProgress(sink_.calls);
+  EXPECT_EQ(calls[4], "WriteLine:Extracted: " + (dir_ / "p_3.wav"));
+  EXPECT_EQ(calls[7], "WriteLine:Extracted: " + (dir_ / "p_4.wav"));
 }
 
 TEST_F(ExtractFromFileTest, WriteFailureKeepsWhatTheOutputTook) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/forwarding_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,6 +84,63 @@ TEST(FreeOutputName, StopsAtANameThatIsFreeOrCannotBeLookedUp) {
   // Each later chunk of a call starts above the number the one before took.
   AnsweredNames files(base, [](std::int64_t) { return Existence::kMissing; });
   EXPECT_EQ(FindFreeOutputName(files, base, 7).path, base + "_8.wav");
+}
+
+// The existence test finds every name free; the creation of each number
+// goes as `create` says, and is recorded.
+class AnsweredCreations : public testing::ForwardingFileSystem {
+ public:
+  AnsweredCreations(std::string base, std::function<IoStatus(std::int64_t)> create)
+      : ForwardingFileSystem(PlatformFileSystem()),
+        base_(std::move(base)),
+        create_(std::move(create)) {}
+
+  Existence TestExistence(const std::string&) override { return Existence::kMissing; }
+  IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override {
+    created.push_back(path);
+    const IoStatus status = create_(std::stoll(path.substr(base_.size() + 1)));
+    return status.ok() ? real().CreateNew(path, file) : status;
+  }
+
+  std::vector<std::string> created;
+
+ private:
+  std::string base_;
+  std::function<IoStatus(std::int64_t)> create_;
+};
+
+TEST(FreeOutputName, NameTakenAtItsCreationIsPassedOver) {
+  testing::TempDir dir;
+  const std::string base = dir / "memo";
+  // Another run created 1 and 2 right after they were found free.
+  AnsweredCreations files(base, [](std::int64_t number) {
+    return number <= 2 ? IoStatus::NameTaken(17, "File exists") : IoStatus();
+  });
+  const CreatedOutput output = CreateFreeOutput(files, base, 0);
+  EXPECT_TRUE(output.status.ok()) << output.status.text();
+  ASSERT_NE(output.file, nullptr);
+  EXPECT_EQ(output.name.number, 3);
+  EXPECT_EQ(output.name.path, base + "_3.wav");
+  EXPECT_EQ(files.created, (std::vector<std::string>{base + "_1.wav", base + "_2.wav",
+                                                     base + "_3.wav"}));
+  EXPECT_TRUE(testing::Exists(base + "_3.wav"));
+  EXPECT_FALSE(testing::Exists(base + "_1.wav"));
+}
+
+TEST(FreeOutputName, AnyOtherCreationFailureEndsTheSearch) {
+  testing::TempDir dir;
+  const std::string base = dir / "memo";
+  AnsweredCreations files(base, [](std::int64_t number) {
+    return number == 5 ? IoStatus::NameTaken(17, "File exists")
+                       : IoStatus::Failure(13, "Permission denied");
+  });
+  const CreatedOutput output = CreateFreeOutput(files, base, 4);
+  EXPECT_FALSE(output.status.ok());
+  EXPECT_FALSE(output.status.exists());
+  EXPECT_EQ(output.status.text(), "Permission denied");
+  EXPECT_EQ(output.file, nullptr);
+  EXPECT_EQ(output.name.number, 6);
+  EXPECT_EQ(files.created, (std::vector<std::string>{base + "_5.wav", base + "_6.wav"}));
 }
 
 }  // namespace

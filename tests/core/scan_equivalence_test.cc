@@ -130,20 +130,17 @@ class ScanEquivalence {
       const auto found = entries.find(Relative(dir, name));
       return found != entries.end() && (found->second == kFolder) == folder;
     };
-    const auto taken = [&](const std::string& name) { return holds(name, false); };
-    const auto is_folder = [&](const std::string& name) { return holds(name, true); };
+    // A folder takes an output name as a file does.
+    const auto taken = [&](const std::string& name) {
+      return holds(name, false) || holds(name, true);
+    };
     for (const std::string& path : paths) {
       std::optional<std::string> content;
-      if (taken(path)) content = entries[Relative(dir, path)];
-      const ModelOutcome model =
-          ModelExtraction(path, content, outcome.step_counter, taken, is_folder);
+      if (holds(path, false)) content = entries[Relative(dir, path)];
+      const ModelOutcome model = ModelExtraction(path, content, outcome.step_counter, taken);
       outcome.calls.push_back(model.calls);
       if (model.failure.empty()) {
         outcome.ends.push_back("result " + std::to_string(model.result));
-      } else if (model.failure == "EFCreateError") {
-        outcome.ends.push_back(FailureEnd(
-            model.failure,
-            "Cannot create file \"" + PlatformFileSystem().FullPath(model.create_failed) + "\". "));
       } else {
         outcome.ends.push_back(FailureEnd(model.failure, model.message));
       }

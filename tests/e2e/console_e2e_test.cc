@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/console_model.h"
 #include "tests/e2e/expected_output.h"
@@ -129,6 +130,63 @@ TEST_F(ConsoleE2eTest, ExistingFilesAreNeverChanged) {
                                                 {"memo_1.wav", "older recording"},
                                                 {"memo_2.wav", wave},
                                                 {"memo_3.wav", "another one"}}));
+}
+
+// The output names one run reports, in order.
+std::vector<std::string> ExtractedNames(const std::string& out) {
+  std::vector<std::string> names;
+  const std::string mark = "Extracted: ";
+  for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at)) {
+    at += mark.size();
+    names.push_back(out.substr(at, out.find("\r\n", at) - at));
+  }
+  return names;
+}
+
+// Two runs over one input with many chunks, started together in one
+// folder: a name one run finds free may be created by the other before it
+// creates it; it is then passed over. Both runs end normally, and each
+// chunk lies in exactly one file of each run. Started anew until the two
+// runs' numbers interleave, which shows that they did meet.
+TEST_F(ConsoleE2eTest, TwoRunsAtOnceShareTheNamesAndBothSucceed) {
+  std::string content;
+  constexpr int kChunks = 600;
+  for (int i = 0; i < kChunks; ++i) {
+    content += Filler(10) + MakeWave(8000 + static_cast<std::uint32_t>(i), 1, 8,
+                                     static_cast<std::uint32_t>(20 + i % 40));
+  }
+  bool met = false;
+  for (int round = 0; round < 5 && !met; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    WriteFile(dir / "x.jpg", content);
+    RunOptions options{{"x.jpg"}, dir.path().string()};
+    options.timeout_seconds = 100;
+    StartedProgram first(options);
+    StartedProgram second(options);
+    const RunResult results[] = {first.Wait(), second.Wait()};
+    std::map<std::string, std::string> expected = {{"x.jpg", content}};
+    std::vector<std::vector<int>> numbers(2);
+    for (std::size_t run = 0; run < 2; ++run) {
+      const RunResult& result = results[run];
+      EXPECT_EQ(result.err, "") << "run " << run;
+      EXPECT_EQ(result.exit_code, 0) << "run " << run;
+      const std::vector<std::string> names = ExtractedNames(result.out);
+      ASSERT_EQ(names.size(), static_cast<std::size_t>(kChunks)) << "run " << run;
+      std::int64_t counter = 0;
+      const ModelResult model = ModelConsoleRun(content, "x.jpg", names, counter);
+      EXPECT_TRUE(result.out == BannerLine() + model.out) << "run " << run;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(expected.emplace(names[i], model.chunks.at(i)).second)
+            << names[i] << " reported by both runs";
+        numbers[run].push_back(std::stoi(names[i].substr(2)));
+      }
+    }
+    EXPECT_EQ(FolderContents(dir.path()), expected);
+    if (HasFailure()) return;
+    met = numbers[0].front() < numbers[1].back() && numbers[1].front() < numbers[0].back();
+  }
+  EXPECT_TRUE(met) << "the two runs never ran at the same time";
 }
 
 TEST_F(ConsoleE2eTest, ShippedSampleGivesItsMemo) {

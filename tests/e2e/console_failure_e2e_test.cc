@@ -3,6 +3,7 @@
 // written before the failure left on disk and every file that was there
 // before unchanged.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -106,26 +108,48 @@ TEST_F(ConsoleFailureE2eTest, ReadErrorEndsTheRunAfterTheEarlierInputs) {
   EXPECT_EQ(report.message, "Stream read error.");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(ReadFile(dir_ / "good_1.wav"), good.substr(300));
-  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(2 * 61440, body.substr(0, 61440)));
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(2 * 61440, body));
   EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), failed.chunks.at(0));
   EXPECT_FALSE(Exists(dir_ / "later_1.wav"));
   ExpectNothingChanged();
 }
 
-TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderGivesTheCreateError) {
+// The sample cut by its last byte, as `head -c -1` cuts it: the read error
+// ends the run, and the output holds the recording but that byte.
+TEST_F(ConsoleFailureE2eTest, CutSampleKeepsEveryByteOfTheRecordingItHolds) {
+  const std::string samples = TOBRISK_SAMPLES_DIR;
+  const std::string whole = ReadFile(samples + "/voice-memo.jpg");
+  const std::string memo = ReadFile(samples + "/memo.wav");
+  const std::string cut = whole.substr(0, whole.size() - 1);
+  WriteFile(dir_ / "cut.jpg", cut);
+  WriteFile(dir_ / "later.jpg", MakeWave(8000, 1, 8, 10));
+  Snapshot();
+  const RunResult result = Run({"cut.jpg", "later.jpg"});
+  std::int64_t counter = 0;
+  const ModelResult model = ModelConsoleRun(cut, "cut.jpg", {"cut_1.wav"}, counter);
+  EXPECT_EQ(model.failure, "EReadError");
+  EXPECT_EQ(result.out, BannerLine() + model.out);
+  ExpectFailureReport(result, "EReadError", "Stream read error.");
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), memo.substr(0, memo.size() - 1));
+  EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), model.chunks.at(0));
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 3u);
+  ExpectNothingChanged();
+}
+
+// A folder under an output name takes the name as a file does.
+TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderIsPassedOver) {
   std::filesystem::create_directory(dir_ / "memo_1.wav");
-  WriteFile(dir_ / "memo.jpg", MakeWave(8000, 1, 8, 10));
+  const std::string wave = MakeWave(8000, 1, 8, 10);
+  WriteFile(dir_ / "memo.jpg", wave);
   Snapshot();
   const RunResult result = Run({"memo.jpg"});
-  Report report;
-  ASSERT_TRUE(ParseReport(result.err, &report));
-  EXPECT_EQ(report.kind, "EFCreateError");
-  // strerror(EEXIST) and Wine's text for ERROR_FILE_EXISTS agree.
-  EXPECT_EQ(report.message, "Cannot create file \"" + FullPathOf(dir_ / "memo_1.wav") +
-                                "\". File exists.");
-  EXPECT_EQ(result.out, BannerLine());
-  EXPECT_EQ(result.exit_code, 1);
+  std::int64_t counter = 0;
+  EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"},
+                                                       counter).out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "memo_1.wav"));
+  EXPECT_EQ(ReadFile(dir_ / "memo_2.wav"), wave);
   ExpectNothingChanged();
 }
 
@@ -166,27 +190,44 @@ TEST_F(ConsoleFailureE2eTest, StandardOutputThatTakesNothingFailsTheBanner) {
   }
 }
 
+// A writer that locks keeps the run out, whichever lock it takes: a record
+// lock (fcntl, here an open-file-description one) or a BSD lock (flock, as
+// `flock -x locked.jpg ...` holds it).
 TEST_F(ConsoleFailureE2eTest, InputLockedByAnotherProcessGivesTheOpenError) {
   if (!IsLinux()) GTEST_SKIP() << "the Windows sharing rule has a test of its own";
-  WriteFile(dir_ / "first.jpg", MakeWave(8000, 1, 8, 10));
-  WriteFile(dir_ / "locked.jpg", MakeWave(8000, 1, 8, 10));
-  WriteFile(dir_ / "third.jpg", MakeWave(8000, 1, 8, 10));
-  const int fd = open((dir_ / "locked.jpg").c_str(), O_RDWR);
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
-  Snapshot();
-  const RunResult result = Run({"first.jpg", "locked.jpg", "third.jpg"});
-  close(fd);
-  ExpectFailureReport(result, "EFOpenError",
-                      "Cannot open file \"" + (dir_ / "locked.jpg") +
-                          "\". The file is locked by another process.");
-  EXPECT_TRUE(Exists(dir_ / "first_1.wav"));
-  EXPECT_FALSE(Exists(dir_ / "third_1.wav"));
-  const std::string tail = "SUCCESS: Wav files extracted: 1 from first.jpg\r\n";
-  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
-  ExpectNothingChanged();
+  const auto record_lock = [](int fd) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  };
+  const auto bsd_lock = [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; };
+  const struct {
+    const char* what;
+    std::function<bool(int)> take;
+  } cases[] = {{"record lock", record_lock}, {"BSD lock", bsd_lock}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "first_1.wav");
+    WriteFile(dir_ / "first.jpg", MakeWave(8000, 1, 8, 10));
+    WriteFile(dir_ / "locked.jpg", MakeWave(8000, 1, 8, 10));
+    WriteFile(dir_ / "third.jpg", MakeWave(8000, 1, 8, 10));
+    const int fd = open((dir_ / "locked.jpg").c_str(), O_RDWR);
+    ASSERT_TRUE(c.take(fd));
+    Snapshot();
+    const RunResult result = Run({"first.jpg", "locked.jpg", "third.jpg"});
+    close(fd);
+    ExpectFailureReport(result, "EFOpenError",
+                        "Cannot open file \"" + (dir_ / "locked.jpg") +
+                            "\". The file is locked by another process.");
+    EXPECT_TRUE(Exists(dir_ / "first_1.wav"));
+    EXPECT_FALSE(Exists(dir_ / "locked_1.wav"));
+    EXPECT_FALSE(Exists(dir_ / "third_1.wav"));
+    const std::string tail = "SUCCESS: Wav files extracted: 1 from first.jpg\r\n";
+    ASSERT_GE(result.out.size(), tail.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+    ExpectNothingChanged();
+  }
 }
 
 TEST_F(ConsoleFailureE2eTest, FullDiskGivesTheWriteErrorAndKeepsThePartialOutput) {
@@ -396,24 +437,21 @@ TEST_F(ConsoleFailureE2eTest, OutputNamesThatCannotBeReached) {
   options.arguments = {"memo.jpg"};
   options.timeout_seconds = 30;
   RunResult result = Run(options);
-  if (!IsLinux()) {
-    // Wine does not list a loop of links in the folder, so the Windows
-    // program cannot see that the name is taken; the exclusive creation
-    // refuses it. A name that long is beyond what Windows resolves, for
-    // the input already.
-    ExpectFailureReport(result, "EFCreateError",
-                        "Cannot create file \"" + FullPathOf(dir_ / "memo_1.wav") +
-                            "\". File exists.");
-    EXPECT_FALSE(Exists(dir_ / "memo_2.wav"));
-    ExpectNothingChanged();
-    return;
-  }
+  // Wine does not list a loop of links in the folder, so the Windows
+  // program does not see that the name is taken until the exclusive
+  // creation finds it so; either way it is passed over.
   std::int64_t counter = 0;
   EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"},
                                                        counter).out);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(ReadFile(dir_ / "memo_2.wav"), wave);
+  if (!IsLinux()) {
+    // A name that long is beyond what Windows resolves, for the input
+    // already.
+    ExpectNothingChanged();
+    return;
+  }
 
   options.arguments = {long_name, "memo.jpg"};
   result = Run(options);
@@ -465,7 +503,7 @@ TEST_F(ConsoleFailureE2eTest, FailingCloseOfAnOutputIsTheWriteError) {
       ASSERT_GE(result.out.size(), tail.size());
       EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
     } else {
-      EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(500, ""));
+      EXPECT_EQ(ReadFile(dir_ / "cut_1.wav"), MakeChunk(500, "WAVE"));
     }
   }
   ExpectNothingChanged();
@@ -474,19 +512,24 @@ TEST_F(ConsoleFailureE2eTest, FailingCloseOfAnOutputIsTheWriteError) {
 TEST_F(ConsoleFailureE2eTest, OutputNamesThatAreLinksAreNeverWrittenThrough) {
   if (!IsLinux()) GTEST_SKIP() << "symbolic links";
   // memo_1.wav leads to an existing file and so counts as taken; memo_2.wav
-  // leads nowhere, passes for free, and its exclusive creation is refused
-  // rather than creating the file it points at.
-  WriteFile(dir_ / "memo.jpg", MakeWave(8000, 1, 8, 10));
+  // leads nowhere, passes the existence test, and its exclusive creation
+  // finds the name taken rather than creating the file it points at.
+  const std::string wave = MakeWave(8000, 1, 8, 10);
+  WriteFile(dir_ / "memo.jpg", wave);
   WriteFile(dir_ / "kept.wav", "precious");
   std::filesystem::create_symlink(dir_ / "kept.wav", dir_ / "memo_1.wav");
   std::filesystem::create_symlink(dir_ / "nowhere.wav", dir_ / "memo_2.wav");
   Snapshot();
   const RunResult result = Run({"memo.jpg"});
-  ExpectFailureReport(result, "EFCreateError",
-                      "Cannot create file \"" + (dir_ / "memo_2.wav") + "\". File exists.");
+  std::int64_t counter = 0;
+  EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_3.wav"},
+                                                       counter).out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "memo_3.wav"), wave);
   EXPECT_FALSE(Exists(dir_ / "nowhere.wav"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "memo_2.wav"));
-  EXPECT_EQ(FolderContents(dir_.path()).size(), 4u);
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 5u);
   ExpectNothingChanged();
 }
 

@@ -59,9 +59,8 @@ TEST_F(ConsoleLimitsE2eTest, HugeChunkSizeEndsWithTheReadErrorInBoundedMemory) {
   const RunResult result = Run({"claim.jpg"});
   ExpectFailureReport(result, "EReadError", "Stream read error.");
   EXPECT_EQ(result.out, BannerLine());
-  // The header and every whole block of 61,440 bytes the input could fill.
-  const std::size_t whole = body.size() / 61440 * 61440;
-  EXPECT_EQ(ReadFile(dir_ / "claim_1.wav"), MakeChunk(0xFFFFFFFF, body.substr(0, whole)));
+  // The header and every byte of the chunk that the input holds.
+  EXPECT_EQ(ReadFile(dir_ / "claim_1.wav"), MakeChunk(0xFFFFFFFF, body));
   ExpectBoundedMemory(result, baseline);
 }
 

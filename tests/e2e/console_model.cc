@@ -25,8 +25,7 @@ ModelResult ModelConsoleRun(const std::string& content, const std::string& path,
     }
     return true;
   };
-  const auto no_folder = [](const std::string&) { return false; };
-  const ModelOutcome model = ModelExtraction(path, content, step_counter, taken, no_folder);
+  const ModelOutcome model = ModelExtraction(path, content, step_counter, taken);
   step_counter = model.step_counter;
   ModelResult result{model.console, {}, model.failure};
   for (std::size_t i = 0; i < next; ++i) result.chunks.push_back(model.outputs.at(output_names[i]));

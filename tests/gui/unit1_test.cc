@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/file_system.h"
 #include "gui/busy.h"
 #include "tests/gui/fake_form_view.h"
 #include "tests/support/files.h"
@@ -123,18 +125,38 @@ TEST_F(Form1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
   // The failed file's last progress text stays.
   EXPECT_EQ(view_.panels[1].rfind("Working [", 0), 0u) << view_.panels[1];
   EXPECT_EQ(Busy, 0);
+  // The cut chunk's output keeps every byte of it that the input holds.
+  EXPECT_EQ(testing::ReadFile(dir_ / "b_1.wav"), MakeChunk(5000, Filler(600)));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
   EXPECT_TRUE(form_.CloseQuery());
 }
 
+// The longest name the system takes for a file in `dir` (a name, or on
+// Windows a whole path, has a limit), so that the name of its output, two
+// characters longer, cannot be created.
+std::string LongestInputName(const TempDir& dir) {
+  for (std::size_t length = 251; length > 0; --length) {
+    const std::string name = std::string(length, 'n') + ".jpg";
+    std::unique_ptr<OutputFile> file;
+    if (PlatformFileSystem().CreateNew(dir / name, &file).ok()) {
+      EXPECT_TRUE(file->Close().ok());
+      return name;
+    }
+  }
+  ADD_FAILURE() << "no name fits";
+  return "a.jpg";
+}
+
 TEST_F(Form1Test, CreateFailureMessageGetsItsFullStop) {
-  const std::string a = Photo("a.jpg");
-  std::filesystem::create_directory(dir_ / "a_1.wav");
+  const std::string name = LongestInputName(dir_);
+  const std::string a = Photo(name);
+  const std::string output = a.substr(0, a.size() - 4) + "_1.wav";
   view_.Accept({a});
   ChooseOpen();
   ASSERT_EQ(view_.failure_boxes.size(), 1u);
   const std::string& text = view_.failure_boxes[0].text;
-  const std::string start = "Cannot create file \"" + (dir_ / "a_1.wav") + "\". ";
+  const std::string start =
+      "Cannot create file \"" + PlatformFileSystem().FullPath(output) + "\". ";
   EXPECT_EQ(text.substr(0, start.size()), start) << text;
   EXPECT_GT(text.size(), start.size() + 1) << text;
   EXPECT_EQ(text.back(), '.');

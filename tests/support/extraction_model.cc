@@ -29,6 +29,14 @@ class Stream {
     return got;
   }
 
+  // Reads `count` bytes exactly into the end of `output`; on a shortfall
+  // the bytes that were there go to `output` before the read error.
+  void ReadExactlyInto(std::int64_t count, std::string& output) {
+    const std::string got = ReadUpTo(count);
+    output += got;
+    if (static_cast<std::int64_t>(got.size()) != count) throw Failure{"EReadError"};
+  }
+
   // Delivers what is there, at most `count` bytes; never fails.
   std::string ReadUpTo(std::int64_t count) {
     const std::int64_t available = std::max<std::int64_t>(0, size() - position);
@@ -111,8 +119,7 @@ class Reports {
 
 ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_view> content,
                              std::int64_t step_counter,
-                             const std::function<bool(const std::string&)>& taken,
-                             const std::function<bool(const std::string&)>& is_folder) {
+                             const std::function<bool(const std::string&)>& taken) {
   ModelOutcome outcome;
   Reports sink(outcome);
   if (!content) {
@@ -149,21 +156,16 @@ ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_
       while (taken(OutputName(path, number))) ++number;
       last_number = number;
       const std::string name = OutputName(path, number);
-      if (is_folder(name)) {
-        outcome.create_failed = name;
-        throw Failure{"EFCreateError"};
-      }
       std::string& output = outcome.outputs[name];
       output += tag;
-      const std::string size_field = input.ReadExactly(4);
-      output += size_field;
+      input.ReadExactlyInto(4, output);
       std::int64_t left =
-          LittleEndian(reinterpret_cast<const unsigned char*>(size_field.data()), 4);
+          LittleEndian(reinterpret_cast<const unsigned char*>(output.data() + 4), 4);
       if (left > 0) {
         const std::int64_t block = std::min(left, kCopyBlock);
         while (left > 0) {
           const std::int64_t n = std::min(left, block);
-          output += input.ReadExactly(n);
+          input.ReadExactlyInto(n, output);
           left -= n;
         }
       }

@@ -7,14 +7,15 @@
 // 4-byte read at the position and, after a mismatch, one move back by three
 // bytes; the peek, the choice of the output name, the copy through blocks of
 // min(ChunkSize, 61440) bytes and the report lines follow the rules step by
-// step. It shares no code with the core (no percentage, name or header
+// step. An exact read inside a chunk (the size field, a block of the copy)
+// that comes up short puts the bytes it got into the output before the read
+// error, so a cut chunk's output holds all of it that the input holds. It shares no code with the core (no percentage, name or header
 // helper), so a fault in one of those shows as a difference. Paths are taken
 // byte by byte, "\", "/" and ":" separating folders.
 //
-// Failures it can tell from the bytes and the names: the read error (size
-// field or chunk cut short) and the create error (an output name that is a
-// folder). A write, open or memory failure depends on the file layer, not on
-// the bytes, and is not modelled.
+// Failures it can tell from the bytes: the read error (size field or chunk
+// cut short). A create, write, open or memory failure depends on the file
+// layer, not on the bytes and the names, and is not modelled.
 #pragma once
 
 #include <cstdint>
@@ -36,15 +37,10 @@ struct ModelOutcome {
   // Every output created, by its name as built from the path, with the
   // bytes it must hold, also a partial one.
   std::map<std::string, std::string> outputs;
-  // The failure kind the call ends with ("EReadError", "EFCreateError"),
-  // or empty for none.
+  // The failure kind the call ends with ("EReadError"), or empty for none.
   std::string failure;
   // For a read error its whole message ("Stream read error").
   std::string message;
-  // For a create error the output name that could not be created; the
-  // message holds its full path and the system's text, which only the file
-  // layer knows.
-  std::string create_failed;
   // The call's result, the chunk count (0 after a failure).
   std::int32_t result = 0;
   // StepCounter after the call.
@@ -54,12 +50,10 @@ struct ModelOutcome {
 // `path` names the input, as handed to ExtractFromFile; `content` is its
 // bytes, or nothing when no file exists under it (nothing at all, or a
 // folder). `step_counter` is StepCounter before the call. `taken(name)`
-// tells whether a file exists under an output name before the call (such a
-// name is skipped); `is_folder(name)` whether a folder does (such a name
-// passes for free, and creating it fails).
+// tells whether anything (a file, a folder, a link) is under an output name
+// before the call: such a name is skipped.
 ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_view> content,
                              std::int64_t step_counter,
-                             const std::function<bool(const std::string&)>& taken,
-                             const std::function<bool(const std::string&)>& is_folder);
+                             const std::function<bool(const std::string&)>& taken);
 
 }  // namespace tobrisk::testing

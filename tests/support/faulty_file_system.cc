@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "tests/support/files.h"
+
 namespace tobrisk::testing {
 namespace {
 
@@ -48,6 +50,10 @@ class FaultyOutput : public OutputFile {
 
 IoStatus FaultyFileSystem::CreateNew(const std::string& path,
                                      std::unique_ptr<OutputFile>* file) {
+  if (names_taken_before_creation > 0) {
+    --names_taken_before_creation;
+    WriteFile(path, "taken by another run");
+  }
   std::unique_ptr<OutputFile> output;
   IoStatus created = real().CreateNew(path, &output);
   if (!created.ok()) return created;

@@ -20,6 +20,9 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::int64_t output_capacity = -1;
   // Closing an output closes the real file and then reports a failure.
   bool fail_close = false;
+  // So many creations, the first ones, find that another run has just
+  // created a file under the name ("taken by another run").
+  int names_taken_before_creation = 0;
   // How often an output was closed by Close or by its destructor.
   int closes = 0;
 

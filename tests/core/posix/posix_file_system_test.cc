@@ -2,6 +2,7 @@
 // inputs that are not regular files, its existence test and its close.
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -56,6 +57,54 @@ TEST(PosixFileSystem, InputLockedForWritingGivesTheOpenError) {
   EXPECT_EQ(sink.calls, std::vector<std::string>{"FileStarted:" + path});
   close(fd);
   EXPECT_EQ(ExtractFromFile(path, sink), 1);
+}
+
+TEST(PosixFileSystem, InputWithABsdLockForWritingGivesTheOpenError) {
+  TempDir dir;
+  const std::string path = dir / "locked.jpg";
+  WriteFile(path, testing::MakeWave(8000, 1, 8, 4));
+  const int fd = open(path.c_str(), O_RDWR);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::unique_ptr<InputFile> input;
+  const IoStatus opened = PlatformFileSystem().OpenForReading(path, &input);
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(opened.text(), "The file is locked by another process");
+  EXPECT_EQ(input, nullptr);
+  // A reader's shared BSD lock keeps nobody out who only reads.
+  ASSERT_EQ(flock(fd, LOCK_SH | LOCK_NB), 0);
+  EXPECT_TRUE(PlatformFileSystem().OpenForReading(path, &input).ok());
+  close(fd);
+}
+
+// True when another open file description of `path` (opened for `access`)
+// can take this BSD lock now.
+bool BsdLockTaken(const std::string& path, int access, int operation) {
+  const int fd = open(path.c_str(), access);
+  const bool taken = fd >= 0 && flock(fd, operation | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  return taken;
+}
+
+// While the input is open it holds a shared BSD lock, and while an output
+// is open an exclusive one; both are gone once they are closed.
+TEST(PosixFileSystem, OpenInputAndOutputHoldBsdLocks) {
+  TempDir dir;
+  const std::string path = dir / "held.jpg";
+  const std::string output = dir / "held_1.wav";
+  WriteFile(path, testing::MakeWave(8000, 1, 8, 4));
+  RecordingSink sink;
+  bool checked = false;
+  sink.on_call = [&](const std::string& call) {
+    if (call != "WriteLine:Extracted: " + output) return;
+    checked = true;
+    EXPECT_FALSE(BsdLockTaken(path, O_RDWR, LOCK_EX));
+    EXPECT_TRUE(BsdLockTaken(path, O_RDONLY, LOCK_SH));
+    EXPECT_FALSE(BsdLockTaken(output, O_RDONLY, LOCK_SH));
+  };
+  EXPECT_EQ(ExtractFromFile(path, sink), 1);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(BsdLockTaken(path, O_RDWR, LOCK_EX));
+  EXPECT_TRUE(BsdLockTaken(output, O_RDWR, LOCK_EX));
 }
 
 TEST(PosixFileSystem, OpenInputHoldsAReadLock) {
@@ -348,10 +397,47 @@ TEST(PosixFileSystem, OutputNeverWritesThroughALink) {
   RecordingSink sink;
   StepCounter = 0;
   // o_1.wav exists (through its link); o_2.wav is a dangling link, which
-  // the existence test takes as free and the exclusive creation refuses.
-  EXPECT_THROW(ExtractFromFile(dir / "o.jpg", sink), EFCreateError);
+  // the existence test takes as free and the exclusive creation finds
+  // taken, without following it: the output goes to o_3.wav.
+  EXPECT_EQ(ExtractFromFile(dir / "o.jpg", sink), 1);
   EXPECT_EQ(testing::ReadFile(target), "precious");
   EXPECT_FALSE(testing::Exists(dir / "nowhere"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "o_2.wav"));
+  EXPECT_EQ(testing::ReadFile(dir / "o_3.wav"), testing::MakeWave(8000, 1, 8, 4));
+}
+
+// Exclusive creation tells a name taken by whatever is there (a file that
+// appeared since the existence test, a folder, a link, even one that leads
+// nowhere) from every other failure, and keeps the system's text.
+TEST(PosixFileSystem, CreationTellsATakenNameFromOtherFailures) {
+  TempDir dir;
+  WriteFile(dir / "file.wav", "x");
+  std::filesystem::create_directory(dir / "folder.wav");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling.wav");
+  std::filesystem::create_symlink(dir / "file.wav", dir / "link.wav");
+  const struct {
+    std::string path;
+    bool exists;
+    const char* text;
+  } cases[] = {
+      {dir / "file.wav", true, "File exists"},
+      {dir / "folder.wav", true, "File exists"},
+      {dir / "dangling.wav", true, "File exists"},
+      {dir / "link.wav", true, "File exists"},
+      {dir / "missing/a.wav", false, "No such file or directory"},
+      {dir / (std::string(300, 'n') + ".wav"), false, "File name too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 80));
+    std::unique_ptr<OutputFile> output;
+    const IoStatus created = PlatformFileSystem().CreateNew(c.path, &output);
+    EXPECT_FALSE(created.ok());
+    EXPECT_EQ(created.exists(), c.exists);
+    EXPECT_EQ(created.text(), c.text);
+    EXPECT_EQ(output, nullptr);
+  }
+  EXPECT_FALSE(testing::Exists(dir / "nowhere"));
+  EXPECT_EQ(testing::ReadFile(dir / "file.wav"), "x");
 }
 
 }  // namespace

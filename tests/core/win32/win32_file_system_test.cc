@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,30 +126,63 @@ TEST_F(Win32FileSystemTest, OpenOutputIsSharedWithNobody) {
 }
 
 // File services whose existence test is beaten by another process: right
-// after the test has found a name free, a file appears under it.
+// after the test has found the first name free, a file appears under it.
 class RacedFileSystem : public testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   Existence TestExistence(const std::string& path) override {
     const Existence found = real().TestExistence(path);
-    if (found == Existence::kMissing) WriteFile(path, "appeared");
+    if (found == Existence::kMissing && !raced_) {
+      raced_ = true;
+      WriteFile(path, "appeared");
+    }
     return found;
   }
+
+ private:
+  bool raced_ = false;
 };
 
 TEST_F(Win32FileSystemTest, FileThatAppearedAfterTheExistenceTestIsNeverReplaced) {
   const std::string path = dir_ / "photo.jpg";
-  WriteFile(path, MakeWave(8000, 1, 8, 4));
+  const std::string wave = MakeWave(8000, 1, 8, 4);
+  WriteFile(path, wave);
   RacedFileSystem raced(files_);
-  const std::string output = dir_ / "photo_1.wav";
-  try {
-    ExtractFromFile(path, sink_, raced);
-    FAIL() << "no failure";
-  } catch (const EFCreateError& failure) {
-    EXPECT_EQ(failure.Message(), "Cannot create file \"" + FullPathOf(output) +
-                                     "\". " + SystemText(ERROR_FILE_EXISTS));
+  // The name is taken after all: passed over, and the next one created.
+  EXPECT_EQ(ExtractFromFile(path, sink_, raced), 1);
+  EXPECT_EQ(ReadFile(dir_ / "photo_1.wav"), "appeared");
+  EXPECT_EQ(ReadFile(dir_ / "photo_2.wav"), wave);
+}
+
+// CREATE_NEW tells a name taken by a file or a folder from every other
+// failure, and keeps the system's text. Windows answers a folder with
+// "access denied", Wine with "file exists"; either way it is taken.
+TEST_F(Win32FileSystemTest, CreationTellsATakenNameFromOtherFailures) {
+  WriteFile(dir_ / "file.wav", "x");
+  ASSERT_TRUE(CreateDirectoryA((dir_ / "folder.wav").c_str(), nullptr));
+  const struct {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {dir_ / "file.wav", true},
+      {dir_ / "folder.wav", true},
+      {dir_ / "missing\\a.wav", false},
+      {dir_ / "bad<name>.wav", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::unique_ptr<OutputFile> output;
+    const IoStatus created = files_.CreateNew(c.path, &output);
+    EXPECT_FALSE(created.ok());
+    EXPECT_EQ(created.exists(), c.exists);
+    EXPECT_EQ(TrimSystemText(created.text()), SystemText(static_cast<DWORD>(created.code())));
+    EXPECT_EQ(output, nullptr);
+    if (c.exists) {
+      EXPECT_TRUE(created.code() == ERROR_FILE_EXISTS || created.code() == ERROR_ACCESS_DENIED)
+          << created.code();
+    }
   }
-  EXPECT_EQ(ReadFile(output), "appeared");
+  EXPECT_EQ(ReadFile(dir_ / "file.wav"), "x");
 }
 
 TEST_F(Win32FileSystemTest, HiddenAndSystemFilesExistDirectoriesDoNot) {

@@ -375,6 +375,8 @@ TEST_F(QtForm1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
   expected.push_back("-- PROCESSING: 2 of 3 : " + b);
   EXPECT_EQ(Log(), expected);
   EXPECT_TRUE(ProgressPanel().startsWith("Working [")) << ProgressPanel().toStdString();
+  // The cut chunk's output keeps all of it that the input holds.
+  EXPECT_EQ(testing::ReadFile(dir_ / "b_1.wav"), MakeChunk(5000, Filler(900)));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
   EXPECT_EQ(Busy, 0);
   EXPECT_TRUE(window_.close());  // the window is idle again

@@ -484,10 +484,14 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
     return 1;
   }
 
-  // A failure on the second of three files: its output name is taken by a
-  // folder, so the output cannot be created.
+  // A failure on the second of three files: it is cut inside its chunk, so
+  // reading it fails. A folder takes its first output name, which is
+  // passed over.
   const std::string fa = dir + "\\fa.jpg", fb = dir + "\\fb.jpg", fc = dir + "\\fc.jpg";
-  for (const std::string& path : {fa, fb, fc}) WriteFile(path, photo);
+  const std::string cut = Filler(3000) + MakeWave(8000, 1, 8, 2000).substr(0, 1500);
+  WriteFile(fa, photo);
+  WriteFile(fb, cut);
+  WriteFile(fc, photo);
   CreateDirectoryA((dir + "\\fb_1.wav").c_str(), nullptr);
   const std::string before_failure = WindowText(gui.memo);
   Check(OpenFiles(gui, {"\"fa.jpg\" \"fb.jpg\" \"fc.jpg\""}), "the dialog takes the three files");
@@ -495,11 +499,8 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
   Check(failure != nullptr, "the failure box is shown");
   if (failure != nullptr) {
     CheckEqual(WindowText(failure), "Tobrisk", "the failure box's caption");
-    const std::string text = WindowText(GetDlgItem(failure, 0xFFFF));
-    const std::string start = "Cannot create file \"" + dir + "\\fb_1.wav\". ";
-    Check(StartsWith(text, start) && text.size() > start.size() + 1 && EndsWith(text, ".") &&
-              !EndsWith(text, ".."),
-          "the failure box's text with one added full stop: " + text);
+    CheckEqual(WindowText(GetDlgItem(failure, 0xFFFF)), "Stream read error.",
+               "the failure box's text with its added full stop");
     PostMessageA(failure, WM_COMMAND, IDOK, 0);
     Check(WaitFor([&] { return !IsWindow(failure); }), "OK closes the failure box");
   }
@@ -508,6 +509,8 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
   CheckEqual(WindowText(gui.memo), before_failure + Lines(failed_run),
              "the log keeps the lines up to the failed file's processing line");
   Check(!Exists(dir + "\\fc_1.wav"), "the third file was not processed");
+  Check(::tobrisk::testing::ReadFile(dir + "\\fb_2.wav") == cut.substr(3000),
+        "the cut file's output holds every byte of its chunk");
   // More lines than the log shows: it has followed them downwards.
   const auto first_visible = SendMessageA(gui.memo, EM_GETFIRSTVISIBLELINE, 0, 0);
   Check(first_visible > 10, "the log scrolled down as lines came (first visible line " +
