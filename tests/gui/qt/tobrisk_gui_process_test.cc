@@ -41,6 +41,27 @@ struct Start {
   bool note_descriptors = false;
 };
 
+// Appends `option` to the sanitizer options in variable `name`.
+void AddSanitizerOption(const char* name, const std::string& option) {
+  const char* now = getenv(name);
+  const std::string options = now == nullptr || *now == '\0' ? option : now + (":" + option);
+  setenv(name, options.c_str(), 1);
+}
+
+// In a sanitized build, the libraries of Qt's X platform trip checks of
+// the sanitizers that are theirs, not the program's: libxkbcommon-x11
+// hands strndup a name that is not ended by a zero (the strict string
+// checks read all of it), and libdbus keeps one block to the end. Those
+// two are let through; everything else is still checked.
+void AllowXLibrariesUnderSanitizers(const TempDir& dir) {
+  const std::string address = dir / "asan-suppressions.txt";
+  const std::string leaks = dir / "lsan-suppressions.txt";
+  WriteFile(address, "interceptor_via_lib:libxkbcommon-x11.so\n");
+  WriteFile(leaks, "leak:libdbus-1.so\n");
+  AddSanitizerOption("ASAN_OPTIONS", "suppressions=" + address);
+  AddSanitizerOption("LSAN_OPTIONS", "suppressions=" + leaks);
+}
+
 // Runs tobrisk-gui in `dir` with `arguments`, choosing `choose` in the
 // open dialog (nothing when it is empty: the driver then waits for the
 // command line's run), with SIGXFSZ at its default action and files
@@ -68,6 +89,7 @@ Ended RunWindow(const TempDir& dir, const std::string& choose, rlim_t file_size_
     } else {
       setenv("QT_QPA_PLATFORM", "xcb", 1);
       setenv("DISPLAY", start.display.c_str(), 1);
+      AllowXLibrariesUnderSanitizers(dir);
     }
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     if (start.runtime_dir) {
