@@ -17,7 +17,8 @@ build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev qt6-qpa-plugins)
 # page; the Debian packages are made with dpkg-shlibdeps (dpkg-dev, which
 # CPack runs with file) and checked by lintian.
 test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
-  desktop-file-utils man-db dpkg-dev file lintian)
+  desktop-file-utils man-db dpkg-dev file lintian
+  xvfb)  # the Linux window started on an X display of its own
 # googletest brings the sources that the cross build compiles; wine32 is
 # the i386 Wine that runs 32-bit programs; nsis makes the installer, and
 # its test reads the zip and the programs' types.

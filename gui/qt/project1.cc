@@ -1,18 +1,29 @@
 // tobrisk-gui: shows the main window, centred, runs the paths of its
 // command line as a selection, and runs the event loop until the window
-// has been closed. Exit code 0.
+// has been closed. Exit code 0; 1 when it cannot start because a closed
+// standard descriptor could not be opened on /dev/null.
 #include <QApplication>
 #include <QScreen>
 
 #include "platform/posix/signal_dispositions.h"
+#include "platform/posix/standard_descriptors.h"
 #include "gui/form1_description.h"
 #include "gui/qt/qt_form_view.h"
 
 namespace tobrisk {
 
-int Project1(int& argc, char** argv) {
+int Project1(int argc, char** argv) {
+  // Before anything is opened: otherwise the X connection or a file could
+  // take a closed descriptor 2, and Qt's warnings would be written into it.
+  if (!OpenStandardDescriptors()) return 1;
   SetSignalDispositions();
-  QApplication application(argc, argv);
+  // Every argument after the program's name is a path, so Qt is given the
+  // name only and takes its settings from the environment
+  // (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE, DISPLAY...); it keeps a reference
+  // to its argc for as long as it runs.
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  QApplication application(qt_argc, qt_argv);
   QApplication::setApplicationName(QStringLiteral("tobrisk-gui"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(form1::kTitle));
   QApplication::setDesktopFileName(QStringLiteral("tobrisk-gui"));
@@ -25,9 +36,7 @@ int Project1(int& argc, char** argv) {
     frame.moveCenter(screen->availableGeometry().center());
     Form1.move(frame.topLeft());
   }
-  // QApplication has taken its own options (-platform, -style...) out of
-  // argc and argv; the rest are paths, run once the window has been
-  // painted.
+  // The paths run once the window has been painted.
   Form1.OpenFilesWhenShown(CommandLineFiles(argc, argv));
   Form1.show();
   QApplication::exec();

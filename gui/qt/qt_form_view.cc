@@ -18,6 +18,8 @@
 #include <QSessionManager>
 #include <QTextCursor>
 #include <QUrl>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "gui/form1_description.h"
@@ -111,6 +113,20 @@ QStringList TypedFiles(const QString& typed, const QDir& folder) {
   return files;
 }
 
+// `path` as a full path, "." and ".." taken out as the dialog takes them
+// out of a typed name, in bytes throughout: a relative path is taken in
+// the current folder, as the core takes it.
+std::string FullPathBytes(const std::string& path) {
+  std::filesystem::path full(path);
+  if (full.is_relative()) {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return path;
+    full = current / full;
+  }
+  return full.lexically_normal().string();
+}
+
 }  // namespace
 
 bool QtForm1::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) {
@@ -135,10 +151,20 @@ bool QtForm1::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnsw
   if (request.filter_index >= 1 && request.filter_index <= filters.size()) {
     dialog.selectNameFilter(filters[request.filter_index - 1]);
   }
+  // A name that is not valid in the file-name encoding is shown with
+  // replacement characters, and that text names no file: the proposal
+  // accepted unchanged, in its folder, is handed back as the bytes it was
+  // made from. A folder the dialog cannot show (such a name, or one
+  // removed since) would leave the proposed name in another folder, where
+  // it could name another file: then nothing is proposed.
+  QString proposed_path;
   if (!request.file_name.empty()) {
     const QFileInfo proposed(ToQString(request.file_name));
-    dialog.setDirectory(proposed.absolutePath());
-    dialog.selectFile(proposed.fileName());
+    if (QFileInfo(proposed.absolutePath()).isDir()) {
+      dialog.setDirectory(proposed.absolutePath());
+      dialog.selectFile(proposed.fileName());
+      proposed_path = QDir::cleanPath(proposed.absoluteFilePath());
+    }
   }
   if (dialog.exec() != QDialog::Accepted) return false;
 
@@ -147,7 +173,10 @@ bool QtForm1::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnsw
   if (name_field != nullptr) files = TypedFiles(name_field->text(), dialog.directory());
   if (files.isEmpty()) files = dialog.selectedFiles();
   answer->files.clear();
-  for (const QString& file : files) answer->files.push_back(ToBytes(file));
+  for (const QString& file : files) {
+    answer->files.push_back(file == proposed_path ? FullPathBytes(request.file_name)
+                                                  : ToBytes(file));
+  }
   answer->filter_index = NameFilterIndex(filters, dialog.selectedNameFilter());
   return true;
 }

@@ -322,6 +322,77 @@ TEST_F(QtForm1Test, ThreeFilesThroughTheDialogAndWhatItRemembers) {
   EXPECT_EQ(Log(), expected);  // a cancel adds nothing
 }
 
+// A name that is not valid in the file-name encoding (0xE9 0xFF after a
+// run from the command line) is proposed with replacement characters;
+// accepted as proposed, it runs the file it came from, byte for byte. The
+// same text typed in another folder is a name of its own there.
+TEST_F(QtForm1Test, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
+  const std::string name = "caf\xe9\xff.jpg";
+  Photo(name);
+  std::filesystem::create_directory(dir_ / "other");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
+  window_.OpenFilesWhenShown({name});
+  EXPECT_TRUE(QTest::qWaitFor(
+      [this] { return Memo1()->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
+  const std::string first_output = ::tobrisk::testing::ReadFile(dir_ / "caf\xe9\xff_1.wav");
+
+  QString proposal;
+  WhenModal<QFileDialog>([this, &proposal](QFileDialog* dialog) {
+    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir_.path().string());
+    proposal = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    EXPECT_TRUE(proposal.startsWith(u"caf") && proposal.endsWith(u".jpg") &&
+                proposal.contains(QChar::ReplacementCharacter))
+        << proposal.toStdString();
+    PressOpen(dialog, proposal);
+  });
+  Child<QAction>("O1")->trigger();
+  const Lines second_run = Log();
+  ASSERT_EQ(second_run.size(), 10u);
+  EXPECT_EQ(second_run[5], "-- PROCESSING: 1 of 1 : " + dir_.path().string() + "/" +
+                               proposal.toStdString());
+  EXPECT_EQ(second_run[9], "SUCCESS: Wav files extracted: 1 from " + proposal.toStdString());
+  EXPECT_EQ(::tobrisk::testing::ReadFile(dir_ / "caf\xe9\xff_2.wav"), first_output);
+
+  WhenModal<QFileDialog>([this, proposal](QFileDialog* dialog) {
+    dialog->setDirectory(QString::fromStdString((dir_ / "other")));
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(proposal);
+    PressOpen(dialog, proposal);
+  });
+  Child<QAction>("O1")->trigger();
+  EXPECT_EQ(Log().back(), "FAILED: File " + (dir_ / "other") + "/" +
+                              proposal.toStdString() + " does not exist!");
+  QDir::setCurrent(before);
+}
+
+// A folder that the dialog cannot show, because its name is not valid in
+// the file-name encoding or because it has been removed, is not where the
+// dialog opens, so its file is not proposed there (where the same name
+// could be another file): nothing is proposed.
+TEST_F(QtForm1Test, NothingIsProposedWhereTheDialogCannotShowTheFolder) {
+  for (const char* folder : {"caf\xe9", "removed"}) {
+    std::filesystem::create_directory(dir_ / folder);
+    const std::string path = Photo(std::string(folder) + "/a.jpg");
+    Photo("a.jpg");  // where the dialog might open instead
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
+    QtForm1 started;
+    started.show();
+    started.OpenFilesWhenShown({path});
+    auto* memo = started.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [memo] { return memo->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
+    if (std::string(folder) == "removed") std::filesystem::remove_all(dir_ / folder);
+    WhenModal<QFileDialog>([folder](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString(), "")
+          << folder << ", opened in " << dialog->directory().absolutePath().toStdString();
+      dialog->reject();
+    });
+    started.findChild<QAction*>(QStringLiteral("O1"))->trigger();
+    QDir::setCurrent(before);
+  }
+}
+
 // A file deleted after it was chosen gives only the missing-file line,
 // and the run goes on with the next one.
 TEST_F(QtForm1Test, FileDeletedAfterTheDialogGivesItsLineAndTheRunGoesOn) {

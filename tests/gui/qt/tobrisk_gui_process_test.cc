@@ -24,13 +24,51 @@ struct Ended {
   int term_signal = 0;  // the signal that ended it, if one did
 };
 
+// How the window is started, besides its arguments.
+struct Start {
+  // Descriptors among 0, 1 and 2 that are closed; otherwise 0 and 1 are
+  // /dev/null and 2 is the test's own.
+  std::vector<int> closed;
+  // Whether XDG_RUNTIME_DIR is set (to a folder of the test's).
+  bool runtime_dir = true;
+  // The X display (":N") to show the window on, with Qt's X platform;
+  // empty for the offscreen platform.
+  std::string display;
+  // The number of summary lines the driver waits for in a command line's
+  // run.
+  int summaries = 1;
+  // Whether the driver notes what descriptors 0, 1 and 2 are.
+  bool note_descriptors = false;
+};
+
+// Appends `option` to the sanitizer options in variable `name`.
+void AddSanitizerOption(const char* name, const std::string& option) {
+  const char* now = getenv(name);
+  const std::string options = now == nullptr || *now == '\0' ? option : now + (":" + option);
+  setenv(name, options.c_str(), 1);
+}
+
+// In a sanitized build, the libraries of Qt's X platform trip checks of
+// the sanitizers that are theirs, not the program's: libxkbcommon-x11
+// hands strndup a name that is not ended by a zero (the strict string
+// checks read all of it), and libdbus keeps one block to the end. Those
+// two are let through; everything else is still checked.
+void AllowXLibrariesUnderSanitizers(const TempDir& dir) {
+  const std::string address = dir / "asan-suppressions.txt";
+  const std::string leaks = dir / "lsan-suppressions.txt";
+  WriteFile(address, "interceptor_via_lib:libxkbcommon-x11.so\n");
+  WriteFile(leaks, "leak:libdbus-1.so\n");
+  AddSanitizerOption("ASAN_OPTIONS", "suppressions=" + address);
+  AddSanitizerOption("LSAN_OPTIONS", "suppressions=" + leaks);
+}
+
 // Runs tobrisk-gui in `dir` with `arguments`, choosing `choose` in the
 // open dialog (nothing when it is empty: the driver then waits for the
 // command line's run), with SIGXFSZ at its default action and files
 // limited to `file_size_limit` bytes, the way a shell starts it after
 // `ulimit -f`.
 Ended RunWindow(const TempDir& dir, const std::string& choose, rlim_t file_size_limit,
-                const std::vector<std::string>& arguments = {}) {
+                const std::vector<std::string>& arguments = {}, const Start& start = {}) {
   const std::string notes = dir / "notes.txt";
   const std::string config = dir / "config";
   const std::string runtime = dir / "runtime";
@@ -45,9 +83,22 @@ Ended RunWindow(const TempDir& dir, const std::string& choose, rlim_t file_size_
     const int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
     dup2(null_fd, 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (int fd : start.closed) close(fd);
+    if (start.display.empty()) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else {
+      setenv("QT_QPA_PLATFORM", "xcb", 1);
+      setenv("DISPLAY", start.display.c_str(), 1);
+      AllowXLibrariesUnderSanitizers(dir);
+    }
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    if (start.runtime_dir) {
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    setenv("TOBRISK_DRIVER_SUMMARIES", std::to_string(start.summaries).c_str(), 1);
+    if (start.note_descriptors) setenv("TOBRISK_DRIVER_DESCRIPTORS", "1", 1);
     setenv("LD_PRELOAD", TOBRISK_WINDOW_DRIVER, 1);
     setenv("TOBRISK_DRIVER_DIR", dir.path().c_str(), 1);
     if (!choose.empty()) setenv("TOBRISK_DRIVER_CHOOSE", choose.c_str(), 1);
@@ -100,15 +151,14 @@ TEST(TobriskGuiProcess, WithoutALimitTheRunEndsNormally) {
 
 // A path of the command line reaches the core byte for byte, as the
 // console program's do, even where its bytes are not valid in the locale's
-// encoding (0xE9, Latin-1's e acute, on a UTF-8 system); Qt's own options
-// before it are Qt's, not paths. The log shows text, so the proof is the
-// file left behind and a summary line that is not the missing input's.
+// encoding (0xE9, Latin-1's e acute, on a UTF-8 system). The log shows
+// text, so the proof is the file left behind and a summary line that is
+// not the missing input's.
 TEST(TobriskGuiProcess, CommandLinePathsReachTheCoreByteForByte) {
   TempDir dir;
   const std::string wave = MakeWave(8000, 1, 8, 100);
   WriteFile(dir / "caf\xe9.jpg", Filler(100) + wave + Filler(100));
-  const Ended ended = RunWindow(dir, "", RLIM_INFINITY,
-                                {"-platform", "offscreen", "caf\xe9.jpg"});
+  const Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"caf\xe9.jpg"});
   EXPECT_EQ(ended.term_signal, 0);
   EXPECT_EQ(ended.exit_code, 0);
   const std::string notes = ReadFile(dir / "notes.txt");
@@ -116,6 +166,139 @@ TEST(TobriskGuiProcess, CommandLinePathsReachTheCoreByteForByte) {
   EXPECT_EQ(notes.find("does not exist"), std::string::npos) << notes;
   EXPECT_EQ(notes.rfind("-- PROCESSING: 1 of 1 : caf", 0), 0u) << notes;
   EXPECT_EQ(ReadFile(dir / "caf\xe9_1.wav"), wave);
+}
+
+// A file's bytes, or "(none)" where there is none, so that one case of a
+// table that leaves no file does not end the others.
+std::string BytesOrNone(const std::string& path) {
+  return Exists(path) ? ReadFile(path) : "(none)";
+}
+
+// Every argument is a path, also one that looks like an option of Qt's:
+// "-platform" would make Qt load a platform named after the next
+// argument, and "-reverse", or "-style" with the path after it, would be
+// taken out of the run without a word. The files run in their order.
+TEST(TobriskGuiProcess, ArgumentsThatLookLikeQtsOptionsAreFiles) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"-platform", "-reverse"},
+      {"-reverse", "-style", "b.jpg", "c.jpg"},
+  };
+  for (const std::vector<std::string>& files : runs) {
+    TempDir dir;
+    const std::string wave = MakeWave(8000, 1, 8, 100);
+    for (const std::string& file : files) WriteFile(dir / file, Filler(100) + wave);
+    const int count = static_cast<int>(files.size());
+    Start start;
+    start.summaries = count;
+    const Ended ended = RunWindow(dir, "", RLIM_INFINITY, files, start);
+    EXPECT_EQ(ended.term_signal, 0) << files.front();
+    EXPECT_EQ(ended.exit_code, 0) << files.front();
+    std::string expected;
+    for (int i = 0; i < count; ++i) {
+      const std::string& file = files[static_cast<std::size_t>(i)];
+      const std::string base = file.substr(0, file.rfind('.'));
+      expected += "-- PROCESSING: " + std::to_string(i + 1) + " of " + std::to_string(count) +
+                  " : " + file + "\nSignature found.\n" +
+                  "SampleRate:8000Hz , Channels:1 , BitsPerSample:8\n" + "Extracted: " + base +
+                  "_1.wav\nSUCCESS: Wav files extracted: 1 from " + file + "\n";
+      EXPECT_EQ(BytesOrNone(dir / (base + "_1.wav")), wave) << file;
+    }
+    EXPECT_EQ(BytesOrNone(dir / "notes.txt"), expected + "\n");  // the log, then the note's line end
+  }
+}
+
+// Started with standard descriptors closed and no XDG_RUNTIME_DIR (about
+// which Qt warns on its standard error), the window holds /dev/null on
+// each closed one, and its run ends as with them open.
+TEST(TobriskGuiProcess, ClosedStandardDescriptorsGetDevNull) {
+  const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : cases) {
+    TempDir dir;
+    const std::string wave = MakeWave(8000, 1, 8, 100);
+    WriteFile(dir / "a.jpg", Filler(100) + wave);
+    Start start;
+    start.closed = closed;
+    start.runtime_dir = false;
+    start.note_descriptors = true;
+    const Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"a.jpg"}, start);
+    const std::string name = "closed " + std::to_string(closed.front()) + "..." +
+                             std::to_string(closed.back());
+    EXPECT_EQ(ended.term_signal, 0) << name;
+    EXPECT_EQ(ended.exit_code, 0) << name;
+    const std::string notes = BytesOrNone(dir / "notes.txt");
+    for (int fd : closed) {
+      EXPECT_NE(notes.find(std::to_string(fd) + " /dev/null\n"), std::string::npos)
+          << name << ":\n" << notes;
+    }
+    EXPECT_NE(notes.find("\nSUCCESS: Wav files extracted: 1 from a.jpg"), std::string::npos)
+        << name << ":\n" << notes;
+    EXPECT_EQ(BytesOrNone(dir / "a_1.wav"), wave) << name;
+  }
+}
+
+// Xvfb on a display number it chooses itself, for as long as the object
+// lives.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      dup2(ready[1], 9);
+      execlp("Xvfb", "Xvfb", "-displayfd", "9", "-nolisten", "tcp", "-screen", "0",
+             "640x480x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":N", or empty when Xvfb did not start.
+  const std::string& name() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// On a real X display the connection to the X server would take a closed
+// descriptor 2, and Qt's warning about the missing XDG_RUNTIME_DIR would
+// be written into it: the server then waits for the rest of a request
+// that never comes, and the window never shows.
+TEST(TobriskGuiProcess, ClosedStandardErrorOnAnXDisplay) {
+  const VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb (Debian's xvfb) did not start";
+  TempDir dir;
+  const std::string wave = MakeWave(8000, 1, 8, 100);
+  WriteFile(dir / "a.jpg", Filler(100) + wave);
+  Start start;
+  start.closed = {2};
+  start.runtime_dir = false;
+  start.display = display.name();
+  const Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"a.jpg"}, start);
+  EXPECT_EQ(ended.term_signal, 0) << "killed by signal " << ended.term_signal;
+  EXPECT_EQ(ended.exit_code, 0);
+  const std::string notes = BytesOrNone(dir / "notes.txt");
+  EXPECT_NE(notes.find("\nSUCCESS: Wav files extracted: 1 from a.jpg"), std::string::npos)
+      << notes;
+  EXPECT_EQ(BytesOrNone(dir / "a_1.wav"), wave);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 // has returned. The program then ends as it does when a user closes it.
 // Without $TOBRISK_DRIVER_CHOOSE it chooses nothing: it waits for the
 // run of the command line's paths to give its first summary line
-// ("SUCCESS: ..." or "FAILED: ..."), notes the log's text, and closes.
+// ("SUCCESS: ..." or "FAILED: ..."), or as many as $TOBRISK_DRIVER_SUMMARIES
+// says, notes the log's text, and closes.
+// With $TOBRISK_DRIVER_DESCRIPTORS set it first notes what descriptors 0,
+// 1 and 2 of the program are, as the application object finds them.
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -19,6 +22,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <unistd.h>
+
+#include <string>
 
 namespace {
 
@@ -59,7 +66,20 @@ void AnswerModalWidgets() {
   }
 }
 
+// "0 /dev/null", or "0 closed", and so on for 1 and 2, one per line.
+void NoteStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[4096];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    const QString what = length < 0 ? QStringLiteral("closed")
+                                    : QString::fromLocal8Bit(target, static_cast<qsizetype>(length));
+    Note(QString::number(fd) + u' ' + what);
+  }
+}
+
 void StartDriving() {
+  if (qEnvironmentVariableIsSet("TOBRISK_DRIVER_DESCRIPTORS")) NoteStandardDescriptors();
   auto* answers = new QTimer(QCoreApplication::instance());
   answers->setInterval(5);
   QObject::connect(answers, &QTimer::timeout, AnswerModalWidgets);
@@ -73,7 +93,9 @@ void StartDriving() {
       auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
       if (memo == nullptr) return;
       const QString log = memo->toPlainText();
-      if (!log.contains(QStringLiteral("\nSUCCESS: ")) && !log.contains(QStringLiteral("FAILED: "))) {
+      const int wanted = qMax(1, qEnvironmentVariableIntValue("TOBRISK_DRIVER_SUMMARIES"));
+      if (log.count(QStringLiteral("\nSUCCESS: ")) + log.count(QStringLiteral("FAILED: ")) <
+          wanted) {
         return;
       }
       start->stop();
