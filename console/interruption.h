@@ -38,9 +38,11 @@ class InterruptionGate {
   // on has nothing to hand on.
   void Close();
 
-  // The writer's side, around every statement. Enter waits for the end of
-  // the process when an interruption on another thread has taken the
-  // buffer over; Leave carries out an interruption that came meanwhile.
+  // The writer's side, around every statement, and around statements that
+  // belong together (OutputWriter::Hold). Enter waits for the end of the
+  // process when an interruption on another thread has taken the buffer
+  // over; Leave carries out an interruption that came meanwhile. They
+  // nest: only the outermost Leave carries it out.
   void Enter();
   void Leave();
 
@@ -57,6 +59,8 @@ class InterruptionGate {
   [[noreturn]] static void WaitForTheEnd();
 
   std::atomic<int> state_{kClosed};
+  // How many Enter calls wait for their Leave; the writer's thread only.
+  int depth_ = 0;
   const OutputWriter* writer_ = nullptr;
   Ending ending_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "console/interruption.h"
 #include "console/memory_reserve.h"
 #include "console/output_writer.h"
+#include "console/report_keeping_file_system.h"
 #include "console/standard_output.h"
 #include "core/errors.h"
 #include "core/extract_from_file.h"
@@ -63,7 +64,8 @@ void Run(OutputWriter& out, int argc, char** argv) {
     return;
   }
   ConsoleSink sink(out);
-  for (const std::string& path : arguments) ExtractFromFile(path, sink);
+  ReportKeepingFileSystem files(PlatformFileSystem(), out);
+  for (const std::string& path : arguments) ExtractFromFile(path, sink, files);
 }
 
 }  // namespace
