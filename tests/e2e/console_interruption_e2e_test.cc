@@ -120,8 +120,7 @@ std::vector<std::string> MissingInputsOf(std::size_t bytes) {
   return names;
 }
 
-// Ctrl+C (SIGINT; under Wine the console's Ctrl+C event) while standard
-// output, a full pipe of one page, blocks the hand-on of the buffer in the
+// Ctrl+C (SIGINT) while standard output, a full pipe of one page, blocks the hand-on of the buffer in the
 // middle of a chunk's report lines or of the end of the input: the lines
 // of the chunk, or the whole end of the input, are handed on before the
 // process ends. Missing inputs in front place the 8192nd byte of standard
@@ -135,6 +134,11 @@ struct BlockedHandOn {
 };
 
 TEST(ConsoleInterruptionE2eTest, InterruptionWhileReportLinesAreHandedOnWaitsForTheirEnd) {
+  // Wine turns SIGINT into Ctrl+C only once the blocked write has
+  // returned, and then on a thread of its own a while later, when the
+  // program is far past the statement; the Windows control handler is
+  // tested in process (tests/console/win32).
+  if (!IsLinux()) GTEST_SKIP() << "under Wine the moment of Ctrl+C cannot be chosen";
   const std::vector<BlockedHandOn> cases = {
       {"in the first line of the chunk", "Signature found.", 5, "Extracted: a_1.wav\r\n"},
       {"in its format line", "SampleRate:", 10, "Extracted: a_1.wav\r\n"},
@@ -167,26 +171,19 @@ TEST(ConsoleInterruptionE2eTest, InterruptionWhileReportLinesAreHandedOnWaitsFor
     options.timeout_seconds = 30;
     StartedProgram program(options);
     ASSERT_TRUE(program.WaitUntilStdoutFull());
-    // The next hand-on, of the second buffer, then blocks: on Linux the
-    // system call shows it; under Wine the program needs far less than the
-    // wait to fill its buffer once more.
+    // The next hand-on, of the second buffer, then blocks, as the system
+    // call shows.
     const auto start = std::chrono::steady_clock::now();
-    while (IsLinux() && !InWrite(program.pid())) {
+    while (!InWrite(program.pid())) {
       ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20))
           << "the hand-on never blocked";
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    if (!IsLinux()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(kill(program.pid(), SIGINT), 0);
     const RunResult result = program.Wait();
 
-    if (IsLinux()) {
-      EXPECT_EQ(result.term_signal, SIGINT);
-      EXPECT_EQ(result.exit_code, -1);
-    } else {
-      EXPECT_EQ(result.term_signal, 0);
-      EXPECT_EQ(result.exit_code, 0xC000013A & 0xFF);
-    }
+    EXPECT_EQ(result.term_signal, SIGINT);
+    EXPECT_EQ(result.exit_code, -1);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, BannerLine() + missing_lines + model.out.substr(0, end + c.ends.size()));
     EXPECT_EQ(FolderContents(dir.path()),
