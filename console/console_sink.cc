@@ -1,6 +1,7 @@
 #include "console/console_sink.h"
 
 #include "console/console_services.h"
+#include "console/terminal_text.h"
 
 namespace tobrisk {
 
@@ -11,7 +12,13 @@ namespace tobrisk {
 constexpr std::string_view kExtractedLine = "Extracted: ";
 
 void ConsoleSink::WriteLine(const std::string& text) {
-  out_.Line(text);
+  if (mask_control_characters_) {
+    std::string shown = text;
+    MaskControlCharacters(shown);
+    out_.Line(shown);
+  } else {
+    out_.Line(text);
+  }
   if (text.starts_with(kExtractedLine)) out_.Release();
 }
 
