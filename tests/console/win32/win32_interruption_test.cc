@@ -14,6 +14,13 @@
 namespace tobrisk {
 namespace {
 
+volatile LONG event_came = 0;
+
+BOOL WINAPI NoteTheEvent(DWORD) {
+  InterlockedExchange(&event_came, 1);
+  return FALSE;  // on to the next handler
+}
+
 // The event comes on a thread of the system's while the program's thread
 // is inside the hold; the program's thread carries it out at the release.
 // The process gets a console of its own to send the event to, and its
@@ -28,11 +35,17 @@ TEST(Win32InterruptionDeathTest, CtrlCDuringAHoldWaitsForTheRelease) {
         SetStdHandle(STD_ERROR_HANDLE, death_test_pipe);
         OutputWriter out(ProcessStandardOutput());
         HandleInterruptions(out);
+        // Called before the program's handler, which was set up earlier.
+        SetConsoleCtrlHandler(NoteTheEvent, TRUE);
         out.Line("before");
         out.Hold();
         out.Line("held 1");
         if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) std::_Exit(5);
-        Sleep(1000);  // the handler has long been called and waits
+        for (int waited = 0; !event_came; waited += 10) {
+          if (waited > 20000) std::_Exit(7);
+          Sleep(10);
+        }
+        Sleep(500);  // the program's handler, next in line, now waits
         out.Line("held 2");
         out.Release();
         out.Line("never");
