@@ -1,15 +1,20 @@
 #include "console/console_sink.h"
 
+#include <string_view>
+
 #include "console/console_services.h"
 #include "console/terminal_text.h"
 
 namespace tobrisk {
+namespace {
 
 // The last of a chunk's three report lines. From the first write to its
 // output on, the output's file services hold interruptions back
 // (report_keeping_file_system.h); with this line handed on, the chunk is
 // complete and reported, and one that came meanwhile takes effect now.
 constexpr std::string_view kExtractedLine = "Extracted: ";
+
+}  // namespace
 
 void ConsoleSink::WriteLine(const std::string& text) {
   if (mask_control_characters_) {

@@ -19,7 +19,9 @@ class OutputWriter;
 // own thread or, on Windows, on a thread of its own. An interruption that
 // comes while no statement is being written takes the buffer over at once;
 // one that comes during a statement is carried out when the statement is
-// complete. Either way the bytes handed on end with a whole statement.
+// complete, and one during statements held together (OutputWriter::Hold)
+// at their release. Either way the bytes handed on end with a whole
+// statement.
 class InterruptionGate {
  public:
   // Hands on `pending` and ends the process; the platform's.
