@@ -39,6 +39,13 @@ std::string_view ModuleFileName();
 // Offset of a code address from the start of the executable's image.
 std::uint32_t ImageOffset(const void* address);
 
+enum class StandardStream { kOutput, kError };
+
+// Whether control characters inside paths are shown as '?' on the stream
+// (terminal_text.h): on POSIX systems when it is a terminal; never on
+// Windows, whose file names cannot hold them.
+bool MasksControlCharacters(StandardStream stream);
+
 // Writes the failure report to standard error, converted as the platform
 // wants it, without allocating; the outcome is ignored.
 void WriteToStandardError(std::string_view report);

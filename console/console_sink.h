@@ -9,7 +9,11 @@ namespace tobrisk {
 
 class ConsoleSink final : public ExtractionSink {
  public:
-  explicit ConsoleSink(OutputWriter& out) : out_(out) {}
+  // With `mask_control_characters`, for a terminal, the control characters
+  // of report lines, which come only from paths, are shown as '?'
+  // (terminal_text.h); otherwise every byte goes as it is.
+  explicit ConsoleSink(OutputWriter& out, bool mask_control_characters = false)
+      : out_(out), mask_control_characters_(mask_control_characters) {}
 
   void WriteLine(const std::string& text) override;
   void FileStarted(const std::string&) override {}
@@ -20,6 +24,7 @@ class ConsoleSink final : public ExtractionSink {
 
  private:
   OutputWriter& out_;
+  const bool mask_control_characters_;
 };
 
 }  // namespace tobrisk

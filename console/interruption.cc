@@ -20,6 +20,7 @@ void InterruptionGate::Close() {
 }
 
 void InterruptionGate::Enter() {
+  if (depth_++ > 0) return;
   int state = kIdle;
   if (state_.compare_exchange_strong(state, kWriting)) return;
   // An interruption's own thread is handing the buffer on and ends the
@@ -28,6 +29,7 @@ void InterruptionGate::Enter() {
 }
 
 void InterruptionGate::Leave() {
+  if (--depth_ > 0) return;
   int state = kWriting;
   if (state_.compare_exchange_strong(state, kIdle)) return;
   if (state == kWritingInterrupted) {

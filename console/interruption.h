@@ -19,7 +19,9 @@ class OutputWriter;
 // own thread or, on Windows, on a thread of its own. An interruption that
 // comes while no statement is being written takes the buffer over at once;
 // one that comes during a statement is carried out when the statement is
-// complete. Either way the bytes handed on end with a whole statement.
+// complete, and one during statements held together (OutputWriter::Hold)
+// at their release. Either way the bytes handed on end with a whole
+// statement.
 class InterruptionGate {
  public:
   // Hands on `pending` and ends the process; the platform's.
@@ -38,9 +40,11 @@ class InterruptionGate {
   // on has nothing to hand on.
   void Close();
 
-  // The writer's side, around every statement. Enter waits for the end of
-  // the process when an interruption on another thread has taken the
-  // buffer over; Leave carries out an interruption that came meanwhile.
+  // The writer's side, around every statement, and around statements that
+  // belong together (OutputWriter::Hold). Enter waits for the end of the
+  // process when an interruption on another thread has taken the buffer
+  // over; Leave carries out an interruption that came meanwhile. They
+  // nest: only the outermost Leave carries it out.
   void Enter();
   void Leave();
 
@@ -57,6 +61,8 @@ class InterruptionGate {
   [[noreturn]] static void WaitForTheEnd();
 
   std::atomic<int> state_{kClosed};
+  // How many Enter calls wait for their Leave; the writer's thread only.
+  int depth_ = 0;
   const OutputWriter* writer_ = nullptr;
   Ending ending_ = nullptr;
 };

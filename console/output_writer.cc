@@ -57,6 +57,18 @@ void OutputWriter::HandOn() {
   if (!status.ok()) Raise<EInOutError>(status.code(), status.text());
 }
 
+void OutputWriter::Hold() {
+  if (held_ || gate_ == nullptr) return;
+  held_ = true;
+  gate_->Enter();
+}
+
+void OutputWriter::Release() {
+  if (!held_) return;
+  held_ = false;
+  gate_->Leave();
+}
+
 void OutputWriter::Put(std::string_view bytes) {
   if (!failure_.ok()) return;
   if (!opened_) {

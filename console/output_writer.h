@@ -31,6 +31,13 @@ class OutputWriter {
   // Every statement from now on passes through `gate` (interruption.h).
   void SetGate(InterruptionGate* gate) { gate_ = gate; }
 
+  // From Hold to Release an interruption waits, as it does during a
+  // statement, and is carried out at Release: for what belongs together
+  // and is handed on whole or not at all. Hold while held and Release
+  // while not held do nothing.
+  void Hold();
+  void Release();
+
   // The bytes held and not yet handed on. Between statements they are
   // complete statements only.
   std::string_view PendingBytes() const { return buffer_; }
@@ -48,6 +55,19 @@ class OutputWriter {
   bool buffered_ = false;
   IoStatus failure_;
   InterruptionGate* gate_ = nullptr;
+  bool held_ = false;
+};
+
+// Holds `out` (OutputWriter::Hold) for as long as it lives.
+class HeldTogether {
+ public:
+  explicit HeldTogether(OutputWriter& out) : out_(out) { out_.Hold(); }
+  ~HeldTogether() { out_.Release(); }
+  HeldTogether(const HeldTogether&) = delete;
+  HeldTogether& operator=(const HeldTogether&) = delete;
+
+ private:
+  OutputWriter& out_;
 };
 
 }  // namespace tobrisk

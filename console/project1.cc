@@ -3,6 +3,7 @@
 // its command line. Exit code 0 after a normal run, 1 after a failure; an
 // interrupted run ends as the interruption ends a program by default.
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "console/interruption.h"
 #include "console/memory_reserve.h"
 #include "console/output_writer.h"
+#include "console/report_keeping_file_system.h"
 #include "console/standard_output.h"
+#include "console/terminal_text.h"
 #include "core/errors.h"
 #include "core/extract_from_file.h"
 
@@ -30,6 +33,14 @@ constexpr std::string_view kUsage[] = {
     "<input_filename>_<wav_index>.wav",
 };
 
+// The first characters of `text`, as many as `buffer` holds, with its
+// control characters masked; allocates nothing.
+std::string_view MaskedCopy(std::string_view text, std::span<char, kFailureReportLimit> buffer) {
+  const std::size_t size = text.copy(buffer.data(), buffer.size());
+  MaskControlCharacters(buffer.first(size));
+  return std::string_view(buffer.data(), size);
+}
+
 // Allocates nothing: memory may have run out.
 [[noreturn]] void ReportFailure(OutputWriter& out, std::string_view kind_name,
                                 const void* address, std::string_view message) {
@@ -39,8 +50,18 @@ constexpr std::string_view kUsage[] = {
     out.HandOn();
   } catch (...) {
   }
+  // Messages carry paths, and so may the module's name: on a terminal
+  // their control characters are shown as '?', in copies of fixed size
+  // (the report is cut after as many characters anyway).
+  std::string_view module_name = ModuleFileName();
+  char masked_module[kFailureReportLimit];
+  char masked_message[kFailureReportLimit];
+  if (MasksControlCharacters(StandardStream::kError)) {
+    module_name = MaskedCopy(module_name, masked_module);
+    message = MaskedCopy(message, masked_message);
+  }
   char report[kFailureReportLimit];
-  const std::size_t size = ComposeFailureReport(report, kind_name, ModuleFileName(),
+  const std::size_t size = ComposeFailureReport(report, kind_name, module_name,
                                                 ImageOffset(address), message);
   WriteToStandardError(std::string_view(report, size));
   WriteToStandardError("\r\n");
@@ -62,8 +83,9 @@ void Run(OutputWriter& out, int argc, char** argv) {
     Pause(2500);
     return;
   }
-  ConsoleSink sink(out);
-  for (const std::string& path : arguments) ExtractFromFile(path, sink);
+  ConsoleSink sink(out, MasksControlCharacters(StandardStream::kOutput));
+  ReportKeepingFileSystem files(PlatformFileSystem(), out);
+  for (const std::string& path : arguments) ExtractFromFile(path, sink, files);
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ std::uint32_t ImageOffset(const void* address) {
                                     reinterpret_cast<std::uintptr_t>(info.dli_fbase));
 }
 
+bool MasksControlCharacters(StandardStream stream) {
+  return isatty(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
 void WriteToStandardError(std::string_view report) {
   // The outcome changes nothing: the report is the last thing the run does.
   WriteAll(STDERR_FILENO, report.data(), report.size());

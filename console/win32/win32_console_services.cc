@@ -87,6 +87,8 @@ std::uint32_t ImageOffset(const void* address) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - base);
 }
 
+bool MasksControlCharacters(StandardStream) { return false; }
+
 void WriteToStandardError(std::string_view report) {
   // The console shows standard error in its OEM code page; converted in a
   // buffer of fixed size, which holds a whole report (at most 1024

@@ -22,5 +22,23 @@ TEST(ConsoleSink, RendersEachReportAsItsBytes) {
                                       "\r", "Working [100%]", "\r\n"}));
 }
 
+// For a terminal, the control characters of report lines (they come from
+// paths) are '?'; the sink's own carriage returns and line ends stay, and
+// without masking every byte goes as it is.
+TEST(ConsoleSink, MasksControlCharactersOfReportLinesOnlyWhenAsked) {
+  const std::string line = "Extracted: a\x1b]0;x\a\r\nb\x7f_1.wav";
+  for (const bool mask : {true, false}) {
+    testing::FakeStandardOutput device;
+    OutputWriter out(device);
+    ConsoleSink sink(out, mask);
+    sink.WriteLine(line);
+    sink.ShowProgress("Working [50%]");
+    EXPECT_EQ(device.writes,
+              (std::vector<std::string>{
+                  mask ? "Extracted: a?]0;x???b?_1.wav\r\n" : line + "\r\n",
+                  "Working [50%]", "\r"}));
+  }
+}
+
 }  // namespace
 }  // namespace tobrisk

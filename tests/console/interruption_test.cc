@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/console_sink.h"
 #include "console/output_writer.h"
 #include "tests/console/fake_standard_output.h"
 
@@ -98,6 +99,54 @@ TEST(InterruptionGateDeathTest, DuringAStatementItWaitsForTheStatementsEnd) {
         out.Line("never");
       },
       ::testing::ExitedWithCode(3), "device \\[abc\r\ndef\\] pending \\[ghij\\]");
+}
+
+// Statements held together: an interruption between them waits for the
+// release, and then everything up to it is handed on.
+TEST(InterruptionGateDeathTest, HeldStatementsAreHandedOnTogether) {
+  EXPECT_EXIT(
+      {
+        FakeStandardOutput device;
+        device.kind = Kind::kPipe;
+        ended_device = &device;
+        OutputWriter out(device, 8);
+        InterruptionGate gate;
+        gate.Open(out, ShowAndEnd);
+        out.SetGate(&gate);
+        out.Line("abc");
+        out.Hold();
+        out.Text("de");
+        std::string_view pending;
+        if (gate.Interrupt(&pending) != Action::kDeferred) std::_Exit(4);
+        out.Text("fgh");  // hands "abc\r\ndef" on, keeps "gh"
+        out.LineEnd();
+        out.Release();
+        out.Line("never");
+      },
+      ::testing::ExitedWithCode(3), "device \\[abc\r\ndef\\] pending \\[gh\r\n\\]");
+}
+
+// The end of an input on a console, where every statement is handed on at
+// once: an interruption while "Working [100%]" is handed on lets its line end
+// through.
+TEST(InterruptionGateDeathTest, TheEndOfAnInputIsHandedOnWhole) {
+  EXPECT_EXIT(
+      {
+        FakeStandardOutput device;
+        ended_device = &device;
+        OutputWriter out(device);
+        InterruptionGate gate;
+        gate.Open(out, ShowAndEnd);
+        out.SetGate(&gate);
+        ConsoleSink sink(out);
+        device.on_write = [&] {
+          if (device.writes.size() != 1) return;  // "\r" is in, "Working [100%]" goes
+          std::string_view pending;
+          if (gate.Interrupt(&pending) != Action::kDeferred) std::_Exit(4);
+        };
+        sink.ScanFinished();
+      },
+      ::testing::ExitedWithCode(3), "device \\[\rWorking \\[100%\\]\r\n\\] pending \\[\\]");
 }
 
 }  // namespace

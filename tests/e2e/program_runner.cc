@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -132,6 +134,33 @@ bool WaitUntilFull(int read_fd, int capacity, pid_t child) {
   return !Ended(child);
 }
 
+// A pseudo-terminal in raw mode, which passes every byte on as it is (a
+// terminal's usual settings would turn LF into CR LF): `master` is the
+// side the test reads, `slave` the terminal the program writes to.
+void OpenTerminal(int* master, int* slave) {
+  termios raw = {};
+  cfmakeraw(&raw);
+  if (openpty(master, slave, nullptr, &raw, nullptr) != 0) {
+    throw std::runtime_error("openpty");
+  }
+  fcntl(*master, F_SETFD, FD_CLOEXEC);
+  fcntl(*slave, F_SETFD, FD_CLOEXEC);
+}
+
+// Everything that can be read from `fd` up to its end (a pipe without
+// writers, a terminal whose other side is closed).
+std::string ReadToEnd(int fd) {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::string TargetName() { return Environment("TOBRISK_TARGET", "linux"); }
@@ -144,7 +173,12 @@ StartedProgram::StartedProgram(const RunOptions& options)
   const User user = ChildUser(options);
   const std::string out_path = streams_ / "stdout";
   const std::string err_path = streams_ / "stderr";
-  const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int err_fd = -1;
+  if (options.stderr_terminal) {
+    OpenTerminal(&err_read_fd_, &err_fd);
+  } else {
+    err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  }
   const std::string rss_path = streams_ / "peak_rss";
   const int rss_fd = open(rss_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int out_fd = -1;
@@ -152,6 +186,8 @@ StartedProgram::StartedProgram(const RunOptions& options)
     out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   } else if (options.stdout_kind == StdoutKind::kFullDevice) {
     out_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  } else if (options.stdout_kind == StdoutKind::kTerminal) {
+    OpenTerminal(&read_fd_, &out_fd);
   } else if (options.stdout_kind != StdoutKind::kClosed) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -165,6 +201,10 @@ StartedProgram::StartedProgram(const RunOptions& options)
       fcntl(out_fd, F_SETFL, fcntl(out_fd, F_GETFL) | O_NONBLOCK);
       // The smallest pipe there is (one page): it fills with the first
       // buffer the program hands on.
+      pipe_capacity_ = fcntl(out_fd, F_SETPIPE_SZ, 4096);
+      if (pipe_capacity_ <= 0) throw std::runtime_error("F_SETPIPE_SZ");
+    }
+    if (options.stdout_kind == StdoutKind::kSmallPipe) {
       pipe_capacity_ = fcntl(out_fd, F_SETPIPE_SZ, 4096);
       if (pipe_capacity_ <= 0) throw std::runtime_error("F_SETPIPE_SZ");
     }
@@ -187,6 +227,10 @@ StartedProgram::~StartedProgram() {
   }
 }
 
+bool StartedProgram::WaitUntilStdoutFull() {
+  return read_fd_ >= 0 && pipe_capacity_ > 0 && WaitUntilFull(read_fd_, pipe_capacity_, child_);
+}
+
 RunResult StartedProgram::Wait() {
   waited_ = true;
   RunResult result;
@@ -194,14 +238,14 @@ RunResult StartedProgram::Wait() {
     if (options_.stdout_kind == StdoutKind::kNonBlockingPipe) {
       result.pipe_filled = WaitUntilFull(read_fd_, pipe_capacity_, child_);
     }
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = read(read_fd_, buffer, sizeof buffer);
-      if (got <= 0) break;
-      result.out.append(buffer, static_cast<std::size_t>(got));
-    }
+    result.out = ReadToEnd(read_fd_);
     close(read_fd_);
     read_fd_ = -1;
+  }
+  if (err_read_fd_ >= 0) {
+    result.err = ReadToEnd(err_read_fd_);
+    close(err_read_fd_);
+    err_read_fd_ = -1;
   }
   int status = 0;
   while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
@@ -214,7 +258,7 @@ RunResult StartedProgram::Wait() {
   const std::string peak = ReadFile(streams_ / "peak_rss");
   result.peak_rss_kib = peak.empty() ? -1 : std::stol(peak);
   if (options_.stdout_kind == StdoutKind::kFile) result.out = ReadFile(streams_ / "stdout");
-  result.err = ReadFile(streams_ / "stderr");
+  if (!options_.stderr_terminal) result.err = ReadFile(streams_ / "stderr");
   return result;
 }
 

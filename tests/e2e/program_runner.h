@@ -24,6 +24,10 @@ enum class StdoutKind {
   kNonBlockingPipe,  // a pipe in non-blocking mode, shrunk to one page,
                      // whose reader starts only once the pipe is full, so
                      // that it refuses bytes for a while
+  kSmallPipe,     // a pipe shrunk to one page, in blocking mode, which the
+                  // test leaves unread until it waits for the end
+  kTerminal,      // a terminal (a pseudo-terminal in raw mode, so that the
+                  // bytes arrive unchanged)
 };
 
 struct RunOptions {
@@ -55,6 +59,9 @@ struct RunOptions {
   // background job starts it; SIGINT, SIGTERM and SIGHUP are otherwise
   // at their default action.
   std::vector<int> ignored_signals = {};
+  // Standard error on a terminal of its own (as kTerminal) instead of a
+  // file.
+  bool stderr_terminal = false;
 };
 
 struct RunResult {
@@ -81,6 +88,10 @@ class StartedProgram {
 
   // The process id of the program itself when started directly.
   int pid() const { return child_; }
+  // kSmallPipe: waits until the pipe is full while the process still
+  // runs, so that its next hand-on blocks; false when it ended first or the
+  // pipe did not fill within 20 seconds.
+  bool WaitUntilStdoutFull();
   // Waits for the end of the run and collects what it left.
   RunResult Wait();
 
@@ -89,6 +100,7 @@ class StartedProgram {
   TempDir streams_;  // holds the collected streams
   int child_ = -1;
   int read_fd_ = -1;
+  int err_read_fd_ = -1;  // a terminal's side from which standard error is read
   int pipe_capacity_ = 0;  // of a non-blocking pipe, once shrunk
   std::chrono::steady_clock::time_point started_;
   bool waited_ = false;
