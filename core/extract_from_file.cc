@@ -113,12 +113,13 @@ class ScanWindow {
 class Extraction {
  public:
   Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files,
-             InputFile& input, std::size_t window_size)
+             InputFile& input, std::size_t window_size, std::int64_t last_number)
       : base_(RemoveExtension(path)),
         sink_(sink),
         files_(files),
         input_(input),
-        window_size_(window_size) {}
+        window_size_(window_size),
+        last_number_(last_number) {}
 
   // The scan loop over one input: each step increments StepCounter, gives a
   // progress report when the counter passes size div 30, and examines the
@@ -231,14 +232,15 @@ class Extraction {
   WaveHeader header_;
   std::int32_t chunk_count_ = 0;
   // The number in the last output name chosen in this call.
-  std::int64_t last_number_ = 0;
+  std::int64_t last_number_;
 };
 
 }  // namespace
 
 std::int32_t ExtractFromFileWithWindow(const std::string& path,
                                        ExtractionSink& sink, FileSystem& files,
-                                       std::size_t window_size) {
+                                       std::size_t window_size,
+                                       std::int64_t last_number) {
   // Only what is known to be missing is reported as missing; an input that
   // cannot be reached goes on to the open, which says why.
   if (files.TestExistence(path) == Existence::kMissing) {
@@ -253,7 +255,8 @@ std::int32_t ExtractFromFileWithWindow(const std::string& path,
   sink.ScanStarted();
   std::int32_t chunk_count = 0;
   try {
-    Extraction extraction(path, sink, files, *input, std::max<std::size_t>(window_size, 4));
+    Extraction extraction(path, sink, files, *input, std::max<std::size_t>(window_size, 4),
+                          last_number);
     extraction.Scan();
     chunk_count = extraction.chunk_count();
   } catch (...) {

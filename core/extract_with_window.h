@@ -1,6 +1,7 @@
 // ExtractFromFile with the size of the scan's read window as a parameter,
-// so that tests can make the scan cross window ends often. Everything it
-// reports and writes is the same for every window size.
+// so that tests can make the scan cross window ends often, and the output
+// number to count on from. Everything it reports and writes is the same for
+// every window size.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +14,12 @@
 namespace tobrisk {
 
 // `window_size` counts bytes; sizes below 4, the bytes of one tag, count
-// as 4.
+// as 4. `last_number` is the output number the call counts on from, as if
+// it had used it already (0, as for every real call, starts at 1), so that
+// tests reach numbers beyond 32 bits without billions of lookups.
 std::int32_t ExtractFromFileWithWindow(const std::string& path,
                                        ExtractionSink& sink, FileSystem& files,
-                                       std::size_t window_size);
+                                       std::size_t window_size,
+                                       std::int64_t last_number = 0);
 
 }  // namespace tobrisk

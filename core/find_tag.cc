@@ -4,20 +4,16 @@
 #include "core/find_tag_variants.h"
 
 namespace tobrisk {
-namespace {
 
-const FindTagVariant& Choose() {
-  const std::span<const FindTagVariant> variants = FindTagVariants();
+const FindTagVariant& ChooseFindTagVariant(std::span<const FindTagVariant> variants) {
   for (const FindTagVariant& variant : variants) {
     if (variant.runs_here()) return variant;
   }
   return variants.back();
 }
 
-}  // namespace
-
 const FindTagVariant& ChosenFindTagVariant() {
-  static const FindTagVariant& chosen = Choose();
+  static const FindTagVariant& chosen = ChooseFindTagVariant(FindTagVariants());
   return chosen;
 }
 

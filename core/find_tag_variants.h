@@ -25,4 +25,8 @@ std::span<const FindTagVariant> FindTagVariants();
 // once, before the first search.
 const FindTagVariant& ChosenFindTagVariant();
 
+// The first of `variants` whose instructions this processor has; the last
+// when no other does, since it runs on every processor.
+const FindTagVariant& ChooseFindTagVariant(std::span<const FindTagVariant> variants);
+
 }  // namespace tobrisk

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/file_system.h"
+#include "core/win32/win32_existence.h"
 #include "platform/win32/unique_handle.h"
 
 namespace tobrisk {
@@ -132,9 +133,7 @@ class Win32FileSystem final : public FileSystem {
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return ExistenceOf(attributes);
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-        error == ERROR_INVALID_NAME) {
+    if (ExistenceAfterAttributeError(GetLastError()) == Existence::kMissing) {
       return Existence::kMissing;
     }
     // The attributes could not be had (access denied, a name too long).

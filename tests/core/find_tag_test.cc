@@ -6,8 +6,16 @@
 
 #include "core/find_tag_variants.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,6 +118,65 @@ TEST_P(FindTagTest, RandomBytesAgreeWithByteSearch) {
       }
       const std::size_t count = text.size() - 3;
       ASSERT_EQ(Find(text, count), Expected(text, count)) << "alphabet " << alphabet;
+    }
+  }
+}
+
+// One page of bytes between two pages that cannot be touched: a read
+// outside the page ends the test program.
+class GuardedPage {
+ public:
+  GuardedPage() {
+#ifdef _WIN32
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    size_ = info.dwPageSize;
+    auto* pages = static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, 3 * size_, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+    DWORD old = 0;
+    if (pages == nullptr || !VirtualProtect(pages + size_, size_, PAGE_READWRITE, &old)) {
+      throw std::runtime_error("cannot map the guarded page");
+    }
+#else
+    size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* mapped = mmap(nullptr, 3 * size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    auto* pages = static_cast<std::uint8_t*>(mapped);
+    if (mapped == MAP_FAILED || mprotect(pages + size_, size_, PROT_READ | PROT_WRITE) != 0) {
+      throw std::runtime_error("cannot map the guarded page");
+    }
+#endif
+    pages_ = pages;
+  }
+  ~GuardedPage() {
+#ifdef _WIN32
+    VirtualFree(pages_, 0, MEM_RELEASE);
+#else
+    munmap(pages_, 3 * size_);
+#endif
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+
+  std::uint8_t* begin() const { return pages_ + size_; }
+  std::uint8_t* end() const { return pages_ + 2 * size_; }
+
+ private:
+  std::uint8_t* pages_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Bytes that begin right after an inaccessible page, or end right before
+// one: the search reads the count + 3 bytes it is given and nothing else,
+// also where the count is shorter than a vector.
+TEST_P(FindTagTest, ReadsNothingBeforeOrAfterItsBytes) {
+  GuardedPage page;
+  for (std::size_t count = 1; count <= 200; ++count) {
+    std::string text(count - 1, 'F');
+    text += "RIFF";
+    for (std::uint8_t* at : {page.begin(), page.end() - text.size()}) {
+      std::memcpy(at, text.data(), text.size());
+      ASSERT_EQ(GetParam().find(at, count), count - 1)
+          << "count " << count << (at == page.begin() ? ", at the start" : ", at the end");
     }
   }
 }

@@ -117,6 +117,23 @@ TEST_F(ConsoleE2eTest, SeveralInputsInOrderWithMissingOnesAndTheCounterCarried) 
   EXPECT_EQ(ReadFile(dir_ / "b_1.wav"), second.substr(61));
 }
 
+// An empty argument names no file and is no input: no "FAILED: File  does
+// not exist!" line for it. (On Windows the command line cannot even carry
+// one: a lone pair of double quotes is dropped.)
+TEST_F(ConsoleE2eTest, EmptyArgumentsAreNoInputs) {
+  const std::string content = Filler(100) + MakeWave(8000, 1, 8, 30);
+  WriteFile(dir_ / "a.jpg", content);
+  std::int64_t counter = 0;
+  const ModelResult model = ModelConsoleRun(content, "a.jpg", {"a_1.wav"}, counter);
+  const RunResult result = Run({"", "a.jpg", ""});
+  EXPECT_EQ(result.out, BannerLine() + model.out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(FolderContents(dir_.path()),
+            (std::map<std::string, std::string>{{"a.jpg", content},
+                                                {"a_1.wav", content.substr(100)}}));
+}
+
 TEST_F(ConsoleE2eTest, ExistingFilesAreNeverChanged) {
   const std::string wave = MakeWave(8000, 1, 8, 500);
   WriteFile(dir_ / "memo.jpg", Picture(10) + wave);

@@ -105,6 +105,31 @@ TEST(ConsoleProcessE2eTest, OutOfMemoryAtAnyPointGivesTheReport) {
   EXPECT_GT(out_of_memory, 200) << "from " << low << " KiB to " << limit << " KiB";
 }
 
+// The run above rarely meets the case the reserve is for: the runtime's
+// own pool for exceptions missing, and memory run out once the program
+// runs. Here the preloaded heap has exactly that, from the moment the
+// program looks for its input on: nothing but what the program gives
+// back. The reserve must then be given back and be large enough, as the
+// C library keeps it, to carry the failure to the report.
+TEST(ConsoleProcessE2eTest, OutOfMemoryWithOnlyTheReserveLeftGivesTheReport) {
+  if (!IsLinux()) GTEST_SKIP() << "the heap is preloaded into a Linux program";
+  TempDir dir;
+  const std::string content = Filler(300) + MakeWave(8000, 1, 8, 2000);
+  WriteFile(dir / "memo.jpg", content);
+  RunOptions options;
+  options.arguments = {"memo.jpg"};
+  options.directory = dir.path().string();
+  options.direct = true;
+  options.timeout_seconds = 20;
+  options.environment = {std::string("LD_PRELOAD=") + TOBRISK_RESERVE_ONLY_HEAP,
+                         "TOBRISK_EXHAUST_MEMORY_AT=memo.jpg"};
+  const RunResult result = RunProgram(options);
+  ExpectFailureReport(result, "EOutOfMemory", "Out of memory.");
+  EXPECT_EQ(result.out, BannerLine());
+  EXPECT_EQ(FolderContents(dir.path()),
+            (std::map<std::string, std::string>{{"memo.jpg", content}}));
+}
+
 #endif  // TOBRISK_SANITIZED
 
 // Whether the program's thread is in the pause after an input: the system

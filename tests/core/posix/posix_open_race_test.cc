@@ -2,6 +2,8 @@
 // look at its type and the open itself. The test program is linked with
 // --wrap=stat, so that the replacement happens right after the file layer's
 // stat, every time.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +75,30 @@ TEST(PosixOpenRace, FileReplacedAfterItsTypeWasSeenIsRefused) {
     EXPECT_EQ(opened.text(), "Not a regular file");
     EXPECT_FALSE(replacement) << "the file layer never looked at the file";
   }
+
+  // A terminal swapped in, opened by a session leader that has none: it
+  // must not become the process's controlling terminal (O_NOCTTY), which
+  // would send the process the terminal's signals from then on. Done in a
+  // child process of a session of its own.
+  EXPECT_EXIT(
+      {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || setsid() < 0 ||
+            symlink(ptsname(master), (dir / "tty").c_str()) != 0) {
+          _exit(2);
+        }
+        WriteFile(dir / "new.jpg", "RIFF");
+        std::rename((dir / "new.jpg").c_str(), path.c_str());
+        replace_after_stat_of = path;
+        replacement = [&] { std::rename((dir / "tty").c_str(), path.c_str()); };
+        std::unique_ptr<InputFile> input;
+        const IoStatus opened = PlatformFileSystem().OpenForReading(path, &input);
+        if (opened.ok() || replacement) _exit(3);
+        // /dev/tty opens only for a process that has a controlling terminal.
+        _exit(open("/dev/tty", O_RDONLY | O_NOCTTY) < 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "exit code 1: the terminal became the controlling terminal";
 
   // Left alone, the same file opens.
   WriteFile(dir / "new.jpg", "RIFF");

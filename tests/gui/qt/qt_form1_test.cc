@@ -689,5 +689,41 @@ TEST_F(QtForm1Test, DropDuringARunIsRefused) {
   EXPECT_EQ(DragOnto(&window_, {LocalUrl(b)}), (DragAnswers{true, true, true}));
 }
 
+// A drag that entered while the window took files and moves on after a
+// run has started shows as refused at its moves, and its drop is refused.
+TEST_F(QtForm1Test, DragThatEnteredBeforeARunIsRefusedOnceTheRunStarted) {
+  const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
+  QMimeData mime;
+  mime.setUrls({LocalUrl(b)});
+  const QPoint middle = window_.rect().center();
+  const auto moved = [&] {
+    QDragMoveEvent move(middle, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    move.setAccepted(false);
+    QApplication::sendEvent(&window_, &move);
+    return move.isAccepted();
+  };
+  QDragEnterEvent enter(middle, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window_, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  ASSERT_TRUE(moved());
+  std::vector<bool> moves;
+  bool dropped = true;
+  AtProgressReports([&] {
+    if (moves.size() < 2) moves.push_back(moved());
+    if (moves.size() == 2 && dropped) {
+      QDropEvent drop(QPointF(middle), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      drop.setAccepted(false);
+      QApplication::sendEvent(&window_, &drop);
+      dropped = drop.isAccepted();
+    }
+  });
+  OpenAndChoose(QStringLiteral("a.jpg"));
+  EXPECT_EQ(moves, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(dropped);
+  QTest::qWait(50);
+  EXPECT_EQ(Log(), PhotoLines(a, 1, 1));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "b_1.wav"));
+}
+
 }  // namespace
 }  // namespace tobrisk
