@@ -15,8 +15,10 @@ scripts/release.sh >"$work/first.log" 2>&1 || { cat "$work/first.log" >&2; echo 
 echo "ok: scripts/release.sh made dist/"
 
 copy=$work/elsewhere/a/deeper/tobrisk-copy
+# A clone at this commit, for the commit's time, with this work tree's
+# files over it (their times those of the copy).
 git clone -q --no-checkout . "$copy"
-git -C "$copy" checkout -q --detach "$(git rev-parse HEAD)" -- 2>/dev/null || true
+git -C "$copy" update-ref --no-deref HEAD "$(git rev-parse HEAD)"
 git ls-files -z --cached --others --exclude-standard |
   tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$copy" --touch -xf -
 (
@@ -26,21 +28,39 @@ git ls-files -z --cached --others --exclude-standard |
 ) >"$work/second.log" 2>&1 || { cat "$work/second.log" >&2; echo "FAIL: scripts/release.sh in $copy" >&2; exit 1; }
 echo "ok: scripts/release.sh made the copy's dist/"
 
-differ=()
-for file in $(cd dist && ls); do
-  if ! cmp -s "dist/$file" "$copy/dist/$file"; then differ+=("$file"); fi
-done
 if [[ $(cd dist && ls) != $(cd "$copy/dist" && ls) ]]; then
   echo "FAIL: the two dist/ folders hold different files:" >&2
   diff <(cd dist && ls) <(cd "$copy/dist" && ls) >&2 || true
   exit 1
 fi
-if ((${#differ[@]})); then
-  for file in "${differ[@]}"; do
-    echo "== $file differs:" >&2
-    diffoscope --no-progress --text - "dist/$file" "$copy/dist/$file" >&2 || true
-  done
-  echo "FAIL: not the same bytes: ${differ[*]}" >&2
-  exit 1
-fi
-echo "ok: both builds gave the same bytes: $(cd dist && ls | tr '\n' ' ')"
+differ=()
+for file in $(cd dist && ls); do
+  if ! cmp -s "dist/$file" "$copy/dist/$file"; then differ+=("$file"); fi
+done
+((${#differ[@]})) || { echo "ok: both builds gave the same bytes: $(cd dist && ls | tr '\n' ' ')"; exit 0; }
+
+# What differs, file by file: diffoscope's report, whole in
+# build/release-differences/, its start here. It sees into the packages
+# and programs but not into an NSIS installer, whose files 7-Zip lists
+# with their times and sizes and unpacks.
+reports=build/release-differences
+rm -rf "$reports"
+mkdir -p "$reports"
+installer_members() {
+  7z l -slt "$1" | sed -n '/^----------$/,$p'
+}
+for file in "${differ[@]}"; do
+  echo "== $file differs (whole report: $reports/$file.txt):" >&2
+  diffoscope --no-progress --text "$reports/$file.txt" "dist/$file" "$copy/dist/$file" >/dev/null 2>&1 || true
+  head -n 150 "$reports/$file.txt" >&2
+  if [[ $file == *-setup.exe ]]; then
+    echo "== the members of $file:" >&2
+    diff -u <(installer_members "dist/$file") <(installer_members "$copy/dist/$file") >&2 || true
+    mkdir "$work/first-members" "$work/second-members"
+    7z x -bd -o"$work/first-members" "dist/$file" >/dev/null
+    7z x -bd -o"$work/second-members" "$copy/dist/$file" >/dev/null
+    diff -r "$work/first-members" "$work/second-members" >&2 || true
+  fi
+done
+echo "FAIL: not the same bytes: ${differ[*]}" >&2
+exit 1
