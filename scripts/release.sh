@@ -21,7 +21,10 @@ umask 022
 export TZ=UTC LC_ALL=C.UTF-8
 unset LANGUAGE
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) || {
+    echo "$0: not a git checkout: set SOURCE_DATE_EPOCH to the source's time" >&2
+    exit 2
+  }
 fi
 export SOURCE_DATE_EPOCH
 
