@@ -5,7 +5,7 @@
 # folder of another name and depth, after the first has ended, with
 # another time zone, locale and umask, and compares the five files. Where
 # one differs, diffoscope says how. The first build's dist/ stays for the
-# package tests. About 2 minutes on 2 cores.
+# package tests. About 70 seconds on 2 cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
