@@ -13,6 +13,15 @@ trap 'rm -rf "$work"' EXIT
 
 scripts/release.sh >"$work/first.log" 2>&1 || { cat "$work/first.log" >&2; echo "FAIL: scripts/release.sh" >&2; exit 1; }
 echo "ok: scripts/release.sh made dist/"
+architecture=$(dpkg --print-architecture)
+check_dist() {  # the five files, and the sums of the four right
+  [[ $(cd "$1" && LC_ALL=C ls) == $(printf '%s\n' SHA256SUMS Tobrisk-1.0-win32-setup.exe \
+    Tobrisk-1.0-win32.zip "tobrisk-gui_1.0_$architecture.deb" "tobrisk_1.0_$architecture.deb" |
+    LC_ALL=C sort) ]] &&
+    (cd "$1" && sha256sum --quiet --strict -c SHA256SUMS) && [[ $(wc -l <"$1/SHA256SUMS") -eq 4 ]]
+}
+check_dist dist || { echo "FAIL: dist/ does not hold the four files and their SHA256SUMS" >&2; exit 1; }
+echo "ok: dist/ holds the four files, and sha256sum -c SHA256SUMS finds them intact"
 
 copy=$work/elsewhere/a/deeper/tobrisk-copy
 # A clone at this commit, for the commit's time, with this work tree's
