@@ -59,17 +59,17 @@ installer_members() {
   7z l -slt "$1" | sed -n '/^----------$/,$p'
 }
 for file in "${differ[@]}"; do
-  echo "== $file differs (whole report: $reports/$file.txt):" >&2
-  diffoscope --no-progress --text "$reports/$file.txt" "dist/$file" "$copy/dist/$file" >/dev/null 2>&1 || true
-  head -n 150 "$reports/$file.txt" >&2
   if [[ $file == *-setup.exe ]]; then
-    echo "== the members of $file:" >&2
+    echo "== the members of $file differ:" >&2
     diff -u <(installer_members "dist/$file") <(installer_members "$copy/dist/$file") >&2 || true
     mkdir "$work/first-members" "$work/second-members"
     7z x -bd -o"$work/first-members" "dist/$file" >/dev/null
     7z x -bd -o"$work/second-members" "$copy/dist/$file" >/dev/null
     diff -r "$work/first-members" "$work/second-members" >&2 || true
   fi
+  echo "== $file differs (whole report: $reports/$file.txt):" >&2
+  diffoscope --no-progress --text "$reports/$file.txt" "dist/$file" "$copy/dist/$file" >/dev/null 2>&1 || true
+  head -n 150 "$reports/$file.txt" >&2
 done
 echo "FAIL: not the same bytes: ${differ[*]}" >&2
 exit 1
