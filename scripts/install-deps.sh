@@ -15,9 +15,13 @@ build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev qt6-qpa-plugins)
 # clang with its sanitizer and fuzzer runtimes, for the sanitized build and
 # the fuzzer; the install test checks the desktop entry and reads the man
 # page; the Debian packages are made with dpkg-shlibdeps (dpkg-dev, which
-# CPack runs with file) and checked by lintian.
+# CPack runs with file) and checked by lintian and, their AppStream
+# metainfo, appstreamcli; the release writes its zip with Python; its test
+# shows what differs between two builds with diffoscope, and what differs
+# inside the installer with 7-Zip.
 test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
-  desktop-file-utils man-db dpkg-dev file lintian
+  desktop-file-utils man-db dpkg-dev file lintian appstream
+  python3 diffoscope-minimal p7zip-full
   xvfb)  # the Linux window started on an X display of its own
 # googletest brings the sources that the cross build compiles; wine32 is
 # the i386 Wine that runs 32-bit programs; nsis makes the installer, and

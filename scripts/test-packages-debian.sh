@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Tests the Debian packages as a user of Debian gets them: makes them with
-# cpack in the linux build, checks their fields and files and runs lintian
+# cpack in the linux build (or takes those in the folder given, such as
+# the release's dist/), checks their fields and files and runs lintian
 # (no errors), installs them with apt-get, runs the installed tobrisk on
-# the sample and checks the man pages, the desktop entry and the icons,
-# then removes them and checks that no file of theirs is left. Installs
-# into the system, so it needs root (sudo when it is there): meant for a
-# throwaway machine such as CI. Packages of these names installed before
-# (by an earlier run, say) are removed first; the packages are removed at
-# the end whatever happens. Needs the linux build (scripts/test.sh builds
-# it); about 20 seconds.
+# the sample and checks the man pages, the desktop entry, the icons and
+# the AppStream metainfo, then removes them and checks that no file of
+# theirs is left. Installs into the system, so it needs root (sudo when it
+# is there): meant for a throwaway machine such as CI. Packages of these
+# names installed before (by an earlier run, say) are removed first; the
+# packages are removed at the end whatever happens. Needs the linux build
+# (scripts/test.sh builds it); about 20 seconds.
 set -euo pipefail
+given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 build=$PWD/build/linux
@@ -37,11 +39,15 @@ remove_packages() {
 }
 
 # 1. The packages.
-rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
-console_deb=$build/tobrisk_1.0_$(dpkg --print-architecture).deb
-gui_deb=$build/tobrisk-gui_1.0_$(dpkg --print-architecture).deb
-check "cpack made tobrisk and tobrisk-gui" test -f "$console_deb" -a -f "$gui_deb"
+packages_dir=$given
+if [[ -z $packages_dir ]]; then
+  packages_dir=$build
+  rm -f "$build"/*.deb
+  (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
+fi
+console_deb=$packages_dir/tobrisk_1.0_$(dpkg --print-architecture).deb
+gui_deb=$packages_dir/tobrisk-gui_1.0_$(dpkg --print-architecture).deb
+check "tobrisk and tobrisk-gui are in $packages_dir" test -f "$console_deb" -a -f "$gui_deb"
 field() { dpkg-deb -f "$1" "$2"; }
 for deb in "$console_deb" "$gui_deb"; do
   check "$(basename "$deb"): version 1.0" test "$(field "$deb" Version)" = 1.0
@@ -51,6 +57,7 @@ check "tobrisk depends on the C and C++ libraries, no Qt" \
 check "tobrisk-gui depends on the Qt 6 libraries it links" \
   bash -c '[[ $1 == *"libqt6core6 (>="* && $1 == *"libqt6gui6 (>="* && $1 == *"libqt6widgets6 (>="* ]]' \
   sh "$(field "$gui_deb" Depends)"
+check "tobrisk-gui suggests tobrisk" test "$(field "$gui_deb" Suggests)" = tobrisk
 files_of() {  # the files (no folders) in a package, sorted
   dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^[^.]*\.\//, "/"); print }' | LC_ALL=C sort
 }
@@ -59,12 +66,14 @@ for size in 16 32 48 64 128 256; do
   icons+="/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png "
 done
 expect_files() { tr ' ' '\n' <<<"$*" | grep . | LC_ALL=C sort; }
-check "tobrisk holds the program, its man page, copyright and changelog" \
-  diff -u <(expect_files /usr/bin/tobrisk /usr/share/man/man1/tobrisk.1.gz \
+console_metainfo=/usr/share/metainfo/org.example.tobrisk.console.metainfo.xml
+gui_metainfo=/usr/share/metainfo/org.example.tobrisk.metainfo.xml
+check "tobrisk holds the program, its man page, metainfo, copyright and changelog" \
+  diff -u <(expect_files /usr/bin/tobrisk /usr/share/man/man1/tobrisk.1.gz $console_metainfo \
     /usr/share/doc/tobrisk/copyright /usr/share/doc/tobrisk/changelog.gz) <(files_of "$console_deb")
-check "tobrisk-gui holds the window, its man page, desktop entry, icons, copyright, changelog" \
+check "tobrisk-gui holds the window, its man page, desktop entry, metainfo, icons, copyright, changelog" \
   diff -u <(expect_files /usr/bin/tobrisk-gui /usr/share/man/man1/tobrisk-gui.1.gz \
-    /usr/share/applications/tobrisk-gui.desktop $icons /usr/share/icons/hicolor/scalable/apps/tobrisk.svg \
+    /usr/share/applications/tobrisk-gui.desktop $gui_metainfo $icons /usr/share/icons/hicolor/scalable/apps/tobrisk.svg \
     /usr/share/doc/tobrisk-gui/copyright /usr/share/doc/tobrisk-gui/changelog.gz) <(files_of "$gui_deb")
 
 echo "lintian:"
@@ -133,6 +142,17 @@ for size in 16 32 48 64 128 256; do
     sh "$icon" "$source_dir/gui/icons/tobrisk-$size.png" "$size"
 done
 check "scalable icon" cmp -s /usr/share/icons/hicolor/scalable/apps/tobrisk.svg "$source_dir/gui/icons/tobrisk.svg"
+# What software centres list: no errors or warnings (infos and pedantic
+# hints are not asked for), the window's metainfo naming the installed
+# desktop entry as its launchable.
+for metainfo in "$console_metainfo" "$gui_metainfo"; do
+  check "appstreamcli validate --no-net $metainfo: no errors or warnings" bash -c \
+    'report=$(appstreamcli validate --no-net "$1" 2>&1) || { echo "$report" >&2; exit 1; }
+     ! grep -E "^ *[EW]: " <<<"$report" >&2' sh "$metainfo"
+done
+check "the window's metainfo launches the installed desktop entry" bash -c \
+  'launchable=$(sed -n "s|.*<launchable type=\"desktop-id\">\(.*\)</launchable>.*|\1|p" "$1") &&
+   [[ /usr/share/applications/$launchable == "$2" ]]' sh "$gui_metainfo" "$desktop"
 
 # 3. Removed: no file of theirs is left, the WAV the user recovered stays.
 check "apt-get purge tobrisk tobrisk-gui" remove_packages

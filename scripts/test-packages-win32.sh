@@ -6,12 +6,16 @@
 # installed Tobrisk.exe on the sample, a silent uninstall that takes away
 # everything installed and nothing else, and the same with /D= into a
 # folder that also holds the user's own files. Needs the win32 build and
-# its package target (scripts/test.sh builds them); about 40 seconds.
+# its package target (scripts/test.sh builds them), or the zip and the
+# installer in the folder given (the release's dist/, say) and the win32
+# build; about 40 seconds.
 set -euo pipefail
+given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 build=$PWD/build/win32
-zip=$build/Tobrisk-1.0-win32.zip
-setup=$build/Tobrisk-1.0-win32-setup.exe
+packages_dir=${given:-$build}
+zip=$packages_dir/Tobrisk-1.0-win32.zip
+setup=$packages_dir/Tobrisk-1.0-win32-setup.exe
 work=$(mktemp -d)
 
 export WINEPREFIX=$PWD/build/wine-packages

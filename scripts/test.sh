@@ -122,8 +122,11 @@ cmake --preset linux
 cmake --build --preset linux
 run_ctest --strict --preset linux
 
-section "Debian packages: made, checked by lintian, installed, used and removed"
-scripts/test-packages-debian.sh
+section "Release: made twice, in two folders, one after the other: the same bytes"
+scripts/test-release.sh
+
+section "Debian packages of the release: checked by lintian, installed, used and removed"
+scripts/test-packages-debian.sh dist
 
 section "Sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and tests"
 cmake --preset asan
@@ -154,9 +157,8 @@ TOBRISK_PROGRAM="$PWD/build/win32/console/Tobrisk.exe" TOBRISK_LAUNCHER=wine \
 section "Windowed program under Wine, on a virtual display"
 scripts/test-gui-win32.sh
 
-section "Windows zip and installer, installed and removed under Wine in a prefix of their own"
-cmake --build --preset win32 --target package
-scripts/test-packages-win32.sh
+section "Windows zip and installer of the release, installed and removed under Wine in a prefix of their own"
+scripts/test-packages-win32.sh dist
 
 # Every section above stops the script when it fails (the skips found so
 # far are listed then as well); reaching this line means all of them passed.

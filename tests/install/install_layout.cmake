@@ -1,6 +1,7 @@
 # Installs BUILD_DIR with the prefix /usr into DESTDIR and checks what is
 # there: the files of EXPECTED and nothing else, runnable programs, the
-# icons as drawn, a valid desktop entry and a man page that man can read.
+# icons as drawn, a valid desktop entry, valid AppStream metainfo and a
+# man page that man can read.
 set(prefix /usr)
 set(root ${DESTDIR}${prefix})
 file(REMOVE_RECURSE ${DESTDIR})
@@ -43,6 +44,12 @@ foreach(file IN LISTS installed)
     execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${root}/${file} RESULT_VARIABLE invalid)
     if(invalid)
       message(FATAL_ERROR "${file} is not a valid desktop entry")
+    endif()
+  elseif(file MATCHES "\\.metainfo\\.xml$" AND APPSTREAMCLI)
+    execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${root}/${file}
+                    RESULT_VARIABLE invalid OUTPUT_VARIABLE report ERROR_VARIABLE report)
+    if(invalid OR report MATCHES "(^|\n) *[EW]: ")
+      message(FATAL_ERROR "${file} is not valid AppStream metainfo:\n${report}")
     endif()
   endif()
 endforeach()
