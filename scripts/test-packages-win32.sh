@@ -4,9 +4,11 @@
 # (build/wine-packages, made anew on every run): a silent install into
 # Program Files, the files, shortcuts and uninstall entry it leaves, the
 # installed Tobrisk.exe on the sample, a silent uninstall that takes away
-# everything installed and nothing else, and the same with /D= into a
-# folder that also holds the user's own files. Needs the win32 build and
-# its package target (scripts/test.sh builds them); about 40 seconds.
+# everything installed and nothing else, the same with /D= into a
+# folder that also holds the user's own files, an update over an earlier
+# installation, and the refusal to replace or delete a file of the
+# user's. Needs the win32 build and its package target (scripts/test.sh
+# builds them); about a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$PWD/build/win32
@@ -73,9 +75,13 @@ prefix_files() {
 prefix_files >"$work/before"
 
 programs_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tobrisk'
+# The uninstall entry's values as `reg query` prints them, read once per
+# installation (each run of reg starts a Windows program).
+read_programs_key() {
+  wine reg query "$programs_key" </dev/null 2>/dev/null | tr -d '\r' >"$work/programs-key"
+}
 reg_value() {  # prints the type and data of one value of the uninstall entry
-  wine reg query "$programs_key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
-    sed -n "s/^    $1    \(REG_[A-Z]*\)    \(.*\)$/\1 \2/p"
+  sed -n "s/^    $1    \(REG_[A-Z]*\)    \(.*\)$/\1 \2/p" "$work/programs-key"
 }
 link_target() {  # the local path a shortcut leads to
   strings -a "$1" | grep -m1 '^[A-Z]:\\.*\.exe$'
@@ -97,18 +103,21 @@ install_and_check() {
   fi
   installed=$(winepath -u "$expect_folder")
   installed=${installed%/}
-  check "installed: the programs, the texts and the uninstaller" \
+  check "installed: the programs, the texts, the uninstaller and its record" \
     test "$(cd "$installed" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
-    "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|Uninstall.exe|"
+    "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|Uninstall.dat|Uninstall.exe|"
   for file in Tobrisk.exe "Tobrisk GUI.exe" README.txt LICENSE.txt; do
     check "installed $file is the zip's" cmp -s "$installed/$file" "$work/zip/$file"
   done
+  check "Uninstall.dat records each file written with its SHA-256, and is sealed" \
+    record_matches "$installed"
   start_menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')
   check "Start menu shortcut \"Tobrisk GUI\" starts Tobrisk GUI.exe" \
     test "$(link_target "$start_menu/Tobrisk GUI.lnk")" = "$expect_folder\\Tobrisk GUI.exe"
   send_to=$(winepath -u "$(wine cmd /c echo %APPDATA% </dev/null | tr -d '\r')\\Microsoft\\Windows\\SendTo")
   check "Send To entry \"Tobrisk\" runs Tobrisk.exe" \
     test "$(link_target "$send_to/Tobrisk.lnk")" = "$expect_folder\\Tobrisk.exe"
+  read_programs_key
   check "uninstall entry: name" test "$(reg_value DisplayName)" = "REG_SZ Tobrisk"
   check "uninstall entry: version" test "$(reg_value DisplayVersion)" = "REG_SZ 1.0"
   check "uninstall entry: publisher" test "$(reg_value Publisher)" = "REG_SZ the Tobrisk developers"
@@ -125,6 +134,37 @@ install_and_check() {
   check "uninstall entry: size ($size, files of $bytes bytes)" \
     bash -c '[[ $1 == "REG_DWORD 0x"* ]] && (( ${1#REG_DWORD } * 1024 <= $2 && $2 < (${1#REG_DWORD } + 5) * 1024 ))' \
     sh "$size" "$bytes"
+}
+
+# Whether Uninstall.dat holds exactly the installed files and their
+# SHA-256, in the order written, and ends with the hash of its other lines.
+record_matches() {
+  local record=$1/Uninstall.dat
+  [[ $(head -n 1 "$record") == $'Tobrisk installation record\r' ]] &&
+    diff <(sed '1d;$d' "$record" | tr -d '\r' | sed 's/ /  /') \
+      <(cd "$1" && sha256sum LICENSE.txt README.txt "Tobrisk GUI.exe" Tobrisk.exe Uninstall.exe) &&
+    [[ $(tail -n 1 "$record") == "$(head -n -1 "$record" | sha256sum | cut -c1-64)"$'\r' ]]
+}
+
+# What an earlier version would have left: another LICENSE.txt, recorded
+# with its own hash and the record sealed again.
+fake_earlier_version() {
+  local record=$1/Uninstall.dat hash
+  printf 'MIT License, as an earlier version of Tobrisk words it\r\n' >"$1/LICENSE.txt"
+  hash=$(sha256sum <"$1/LICENSE.txt" | cut -c1-64)
+  head -n -1 "$record" | sed "s/^[0-9a-f]\{64\} LICENSE.txt\r\$/$hash LICENSE.txt\r/" >"$work/record"
+  grep -q "^$hash LICENSE.txt" "$work/record" || return 1
+  { cat "$work/record"; printf '%s\r\n' "$(sha256sum <"$work/record" | cut -c1-64)"; } >"$record"
+}
+
+# Runs the silent install into the folder given as a Windows path, from a
+# batch file, and expects exit code 80: a file that is not Tobrisk's is in
+# the way.
+install_refused() {
+  local status=0
+  printf '%s /S /D=%s\r\n' "$(winepath -w "$setup")" "$1" >"$work/install.bat"
+  run_wine cmd /c "$(winepath -w "$work/install.bat")" >/dev/null || status=$?
+  [[ $status == 80 ]] || { echo "exit code $status" >&2; return 1; }
 }
 
 uninstall_and_check() {
@@ -152,19 +192,48 @@ check "nothing of the installation is left in the prefix" \
   diff -u "$work/before" "$work/after"
 check "the recovered WAV is still there" cmp -s "$work/memos/voice-memo_1.wav" samples/memo.wav
 
-# 2. With /D= into a folder with a blank in its name, where the user then
-# recovers a memo too: the uninstaller takes its own files and leaves the
-# folder with the user's.
+# 2. With /D= into a folder with a blank in its name; then an update over
+# it from an earlier version, whose recorded files are replaced; a memo
+# recovered inside the folder and the README edited by the user, who then
+# installs again: refused, since the README is the user's now. The
+# uninstaller takes its own unchanged files and leaves the folder with the
+# user's.
 install_and_check 'C:\Tools\Tobrisk Test'
 tools=$(winepath -u 'C:\Tools\Tobrisk Test')
 tools=${tools%/}
+check "an earlier version's files, recorded" fake_earlier_version "$tools"
+install_and_check 'C:\Tools\Tobrisk Test'
 cp samples/voice-memo.jpg "$tools/"
 (cd "$tools" && wine ./Tobrisk.exe voice-memo.jpg </dev/null >/dev/null)
+printf 'My notes on Tobrisk\r\n' >>"$tools/README.txt"
+cp "$tools/README.txt" "$work/edited-readme"
+cp -a "$tools" "$work/tools-before"
+check "install over an edited README.txt: refused with exit code 80" \
+  install_refused 'C:\Tools\Tobrisk Test'
+check "the folder is as it was" diff -r "$work/tools-before" "$tools"
 uninstall_and_check 'C:\Tools\Tobrisk Test'
-check "the folder keeps the user's files only" \
-  test "$(cd "$tools" && ls -A | LC_ALL=C sort | tr '\n' '|')" = "voice-memo.jpg|voice-memo_1.wav|"
+check "the folder keeps the user's files and the edited README.txt only" \
+  test "$(cd "$tools" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
+  "README.txt|voice-memo.jpg|voice-memo_1.wav|"
 check "the user's WAV in it is untouched" cmp -s "$tools/voice-memo_1.wav" samples/memo.wav
+check "the edited README.txt is untouched" cmp -s "$tools/README.txt" "$work/edited-readme"
 rm -rf "$(dirname "$tools")"
 prefix_files >"$work/after"
 check "nothing else is left in the prefix" diff -u "$work/before" "$work/after"
+
+# 3. A folder with the user's own README.txt and LICENSE.txt, given with
+# /D= as a user types it (unquoted and last): the silent install changes
+# nothing and ends with exit code 80.
+mine=$(winepath -u 'C:\My Tools')
+mine=${mine%/}
+mkdir -p "$mine"
+printf 'My notes\r\n' >"$mine/README.txt"
+printf 'The licence of another tool\r\n' >"$mine/LICENSE.txt"
+cp -a "$mine" "$work/mine-before"
+check "install into a folder with the user's README.txt and LICENSE.txt: refused with exit code 80" \
+  install_refused 'C:\My Tools'
+check "the user's files are untouched, and nothing was added" diff -r "$work/mine-before" "$mine"
+rm -rf "$mine"
+prefix_files >"$work/after"
+check "nothing was installed" diff -u "$work/before" "$work/after"
 echo "Windows packages: all checks passed"
