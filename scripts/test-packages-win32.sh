@@ -59,6 +59,26 @@ for exe in Tobrisk.exe "Tobrisk GUI.exe"; do
   check "$exe names the licence in its version information" bash -c \
     "i686-w64-mingw32-windres -i \"\$1\" -O rc | grep -qF 'VALUE \"LegalCopyright\", \"Copyright (c) 2023-2026 the Tobrisk developers, MIT License\"'" \
     sh "$work/zip/$exe"
+  check "$exe carries an application manifest (resource 1 of type 24)" \
+    bash -c 'wrestool -l "$1" | grep -q -- "^--type=24 --name=1 "' sh "$work/zip/$exe"
+  wrestool -x --raw --type=24 --name=1 "$work/zip/$exe" >"$work/manifest.xml"
+  check "$exe: its manifest is well-formed XML" xmllint --noout "$work/manifest.xml"
+  check "$exe: runs as the invoker, without virtualisation" \
+    grep -q '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' "$work/manifest.xml"
+  # Windows 7, 8, 8.1 and 10/11.
+  check "$exe: supports Windows 7 to 11" bash -c \
+    'for id in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 \
+       1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+       grep -q "<supportedOS Id=\"{$id}\"/>" "$1" || exit 1; done' sh "$work/manifest.xml"
+  if [[ $exe == "Tobrisk GUI.exe" ]]; then
+    check "$exe: common controls 6" bash -c \
+      'tr -s " \n" " " <"$1" | grep -q "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""' \
+      sh "$work/manifest.xml"
+    check "$exe: unaware of DPI, with GDI scaling" bash -c \
+      'grep -q ">false</dpiAware>" "$1" && grep -q ">true</gdiScaling>" "$1"' sh "$work/manifest.xml"
+  else
+    check "$exe: no other assembly" bash -c '! grep -q "<dependency>" "$1"' sh "$work/manifest.xml"
+  fi
 done
 
 # A fresh prefix; the list of its files before the install, to compare
