@@ -135,14 +135,24 @@ install_and_check() {
   check "Start menu shortcut \"Tobrisk GUI\" starts Tobrisk GUI.exe" \
     test "$(link_target "$start_menu/Tobrisk GUI.lnk")" = "$expect_folder\\Tobrisk GUI.exe"
   send_to=$(winepath -u "$(wine cmd /c echo %APPDATA% </dev/null | tr -d '\r')\\Microsoft\\Windows\\SendTo")
-  check "Send To entry \"Tobrisk\" runs Tobrisk.exe" \
-    test "$(link_target "$send_to/Tobrisk.lnk")" = "$expect_folder\\Tobrisk.exe"
+  check "Send To entry \"Tobrisk\" runs Tobrisk GUI.exe" \
+    test "$(link_target "$send_to/Tobrisk.lnk")" = "$expect_folder\\Tobrisk GUI.exe"
+  read_verbs
+  local extension
+  for extension in .jpg .jpeg; do
+    check "verb \"Recover WAV with Tobrisk\" for $extension pictures" test "$(verb_values "$extension")" = \
+      "(Default) REG_SZ Recover WAV with Tobrisk|Icon REG_SZ $expect_folder\\Tobrisk GUI.exe,0|MultiSelectModel REG_SZ Document|"
+    check "its command runs Tobrisk GUI.exe on the picture" \
+      test "$(verb_values "$extension" '\\command')" = "(Default) REG_SZ \"$expect_folder\\Tobrisk GUI.exe\" \"%1\"|"
+  done
   read_programs_key
   check "uninstall entry: name" test "$(reg_value DisplayName)" = "REG_SZ Tobrisk"
   check "uninstall entry: version" test "$(reg_value DisplayVersion)" = "REG_SZ 1.0"
   check "uninstall entry: publisher" test "$(reg_value Publisher)" = "REG_SZ the Tobrisk developers"
   check "uninstall entry: icon" test "$(reg_value DisplayIcon)" = "REG_SZ $expect_folder\\Tobrisk GUI.exe,0"
   check "uninstall entry: folder" test "$(reg_value InstallLocation)" = "REG_SZ $expect_folder"
+  check "uninstall entry: Readme, the installed README.txt" \
+    test "$(reg_value Readme)" = "REG_SZ $expect_folder\\README.txt"
   check "uninstall entry: uninstaller" \
     test "$(reg_value UninstallString)" = "REG_SZ \"$expect_folder\\Uninstall.exe\""
   check "uninstall entry: silent uninstaller" \
@@ -154,6 +164,16 @@ install_and_check() {
   check "uninstall entry: size ($size, files of $bytes bytes)" \
     bash -c '[[ $1 == "REG_DWORD 0x"* ]] && (( ${1#REG_DWORD } * 1024 <= $2 && $2 < (${1#REG_DWORD } + 5) * 1024 ))' \
     sh "$size" "$bytes"
+}
+
+# The verbs for pictures, as `reg query /s` prints them, read once.
+pictures_key='HKLM\Software\Classes\SystemFileAssociations'
+read_verbs() {
+  wine reg query "$pictures_key" /s </dev/null 2>/dev/null | tr -d '\r' >"$work/verbs"
+}
+verb_values() {  # EXTENSION [SUBKEY]: the verb key's values, "name type data|" each
+  sed -n "/^HKEY_LOCAL_MACHINE\\\\Software\\\\Classes\\\\SystemFileAssociations\\\\$1\\\\shell\\\\TobriskRecoverWav${2:-}\$/,/^\$/p" \
+    "$work/verbs" | sed -n 's/^    \([^ ].*\)    \(REG_[A-Z_]*\)    \(.*\)$/\1 \2 \3|/p' | tr -d '\n'
 }
 
 # Whether Uninstall.dat holds exactly the installed files and their
@@ -187,42 +207,89 @@ install_refused() {
   [[ $status == 80 ]] || { echo "exit code $status" >&2; return 1; }
 }
 
+# The PATH of all users: its type and text.
+environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+path_value() {
+  wine reg query "$environment_key" /v Path </dev/null | tr -d '\r' |
+    sed -n 's/^    Path    \(REG_[A-Z_]*\)    \(.*\)$/\1 \2/p'
+}
+
+# Runs the command line of the verb for pictures, as Explorer would, on a
+# picture of the window's driver (a Windows program of the win32 build);
+# the window needs a display, and a Wine desktop of its own on it.
+run_verb() {
+  local driver=$build/tests/gui/win32/gui_driver.exe output
+  [[ -f $driver ]] || { echo "missing $driver" >&2; return 1; }
+  mkdir "$work/verb"
+  output=$(xvfb-run -a wine explorer /desktop=TobriskVerb,1024x768 "$(winepath -w "$driver")" \
+    --verb "$1" "$(winepath -w "$work/verb")" 2>&1 </dev/null | tr -d '\r')
+  echo "$output" | grep -v 'FS volume label' >&2
+  [[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]
+}
+
 uninstall_and_check() {
   local folder=$1
   check "silent uninstall" run_wine "$folder\\Uninstall.exe" /S
   check "uninstall entry removed" bash -c '! wine reg query "$1" </dev/null >/dev/null 2>&1' sh "$programs_key"
+  read_verbs
+  check "the verbs for pictures removed" bash -c '! grep -q TobriskRecoverWav "$1"' sh "$work/verbs"
 }
 
-# 1. Into Program Files; the installed Tobrisk.exe on the sample, run in a
-# folder of the user's, gives the memo and the same report as the tested
-# build.
+# 1. Into Program Files; the installation folder is added at the end of
+# the PATH, so that a Command Prompt finds the installed Tobrisk.exe,
+# which run on the sample in a folder of the user's gives the memo and the
+# same report as the tested build; the verb for pictures runs the window on
+# a picture; the uninstaller leaves the PATH byte for byte as it was.
+short_path=$(path_value)
+short_path=${short_path#REG_EXPAND_SZ }
+wine reg export "$environment_key" "$(winepath -w "$work/environment-before.reg")" /y </dev/null >/dev/null
 install_and_check ""
+check "the PATH: the installation folder added at its end, the rest as it was" \
+  test "$(path_value)" = "REG_EXPAND_SZ $short_path;C:\\Program Files\\Tobrisk"
 mkdir "$work/memos" "$work/reference"
 cp samples/voice-memo.jpg "$work/memos/"
 cp samples/voice-memo.jpg "$work/reference/"
-check "installed Tobrisk.exe runs on the sample" \
-  bash -c 'cd "$1" && wine "C:\\Program Files\\Tobrisk\\Tobrisk.exe" voice-memo.jpg </dev/null >../memos.out' \
+check "Tobrisk.exe in a Command Prompt runs the installed one on the sample" \
+  bash -c 'cd "$1" && wine cmd /c Tobrisk.exe voice-memo.jpg </dev/null >../memos.out' \
   sh "$work/memos"
 (cd "$work/reference" && wine "$build/console/Tobrisk.exe" voice-memo.jpg </dev/null >../reference.out)
 check "its report is the built program's" cmp -s "$work/memos.out" "$work/reference.out"
 check "the recovered WAV is the memo" cmp -s "$work/memos/voice-memo_1.wav" samples/memo.wav
+check "the verb's registered command line recovers a picture's WAV in the window" \
+  run_verb "$(verb_values .jpg '\\command' | sed 's/^(Default) REG_SZ \(.*\)|$/\1/')"
 uninstall_and_check 'C:\Program Files\Tobrisk'
+wine reg export "$environment_key" "$(winepath -w "$work/environment-after.reg")" /y </dev/null >/dev/null
+check "the PATH is byte for byte the one before the installation" \
+  cmp "$work/environment-before.reg" "$work/environment-after.reg"
 prefix_files >"$work/after"
 check "nothing of the installation is left in the prefix" \
   diff -u "$work/before" "$work/after"
 check "the recovered WAV is still there" cmp -s "$work/memos/voice-memo_1.wav" samples/memo.wav
 
-# 2. With /D= into a folder with a blank in its name; then an update over
-# it from an earlier version, whose recorded files are replaced; a memo
-# recovered inside the folder and the README edited by the user, who then
-# installs again: refused, since the README is the user's now. The
-# uninstaller takes its own unchanged files and leaves the folder with the
-# user's.
+# 2. With /D= into a folder with a blank in its name, and a PATH of several
+# thousand characters, as years of installed tools leave it; then an
+# update over it from an earlier version, whose recorded files are
+# replaced and which keeps the folder on the PATH once; a memo recovered
+# inside the folder and the README edited by the user, who then installs
+# again: refused, since the README is the user's now. The uninstaller
+# takes its own unchanged files and leaves the folder with the user's,
+# and the PATH byte for byte as before. (Wine hands a process only about
+# the first 1000 characters of the PATH, so a Command Prompt would not
+# find Tobrisk.exe at the end of this one: that is checked in 1.)
+long_path=$short_path
+for ((i = 1; ${#long_path} < 6000; i++)); do
+  long_path+=";C:\\Tools\\Tool $i\\bin;%ProgramFiles%\\Vendor$i\\"
+done
+wine reg add "$environment_key" /v Path /t REG_EXPAND_SZ /d "$long_path" /f </dev/null >/dev/null
+check "a PATH of ${#long_path} characters" test "$(path_value)" = "REG_EXPAND_SZ $long_path"
+wine reg export "$environment_key" "$(winepath -w "$work/environment-before.reg")" /y </dev/null >/dev/null
 install_and_check 'C:\Tools\Tobrisk Test'
 tools=$(winepath -u 'C:\Tools\Tobrisk Test')
 tools=${tools%/}
 check "an earlier version's files, recorded" fake_earlier_version "$tools"
 install_and_check 'C:\Tools\Tobrisk Test'
+check "the long PATH: the folder added once at its end, the rest as it was" \
+  test "$(path_value)" = "REG_EXPAND_SZ $long_path;C:\\Tools\\Tobrisk Test"
 cp samples/voice-memo.jpg "$tools/"
 (cd "$tools" && wine ./Tobrisk.exe voice-memo.jpg </dev/null >/dev/null)
 printf 'My notes on Tobrisk\r\n' >>"$tools/README.txt"
@@ -235,6 +302,9 @@ uninstall_and_check 'C:\Tools\Tobrisk Test'
 check "the folder keeps the user's files and the edited README.txt only" \
   test "$(cd "$tools" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
   "README.txt|voice-memo.jpg|voice-memo_1.wav|"
+wine reg export "$environment_key" "$(winepath -w "$work/environment-after.reg")" /y </dev/null >/dev/null
+check "the long PATH is byte for byte the one before the installation" \
+  cmp "$work/environment-before.reg" "$work/environment-after.reg"
 check "the user's WAV in it is untouched" cmp -s "$tools/voice-memo_1.wav" samples/memo.wav
 check "the edited README.txt is untouched" cmp -s "$tools/README.txt" "$work/edited-readme"
 rm -rf "$(dirname "$tools")"
