@@ -41,27 +41,30 @@ run_wine() {
   return $status
 }
 
-# The zip: exactly the two programs and the two texts, at its top; the
-# texts with CR LF line ends, the licence the project's.
-mkdir "$work/zip"
-(cd "$work/zip" && unzip -q "$zip")
-check "zip holds Tobrisk.exe, Tobrisk GUI.exe, README.txt, LICENSE.txt" \
+# The zip: exactly the two programs and the two texts, in a folder of its
+# own; the texts with CR LF line ends, the licence the project's.
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && unzip -q "$zip")
+check "zip holds Tobrisk.exe, Tobrisk GUI.exe, README.txt, LICENSE.txt in Tobrisk-1.0-win32\\" \
   test "$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' '|')" = \
-  "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|"
+  "Tobrisk-1.0-win32/LICENSE.txt|Tobrisk-1.0-win32/README.txt|Tobrisk-1.0-win32/Tobrisk GUI.exe|Tobrisk-1.0-win32/Tobrisk.exe|"
+check "the zip unpacks into that one folder" \
+  test "$(ls -A "$work/unpacked")" = Tobrisk-1.0-win32
+unpacked=$work/unpacked/Tobrisk-1.0-win32
 crlf_only() { ! grep -q $'[^\r]$\|^$' "$1" && [[ $(tail -c 2 "$1" | od -An -c | tr -d ' ') == '\r\n' ]]; }
 for text in README.txt LICENSE.txt; do
-  check "$text ends every line in CR LF" crlf_only "$work/zip/$text"
+  check "$text ends every line in CR LF" crlf_only "$unpacked/$text"
 done
-check "LICENSE.txt is LICENSE" cmp -s <(tr -d '\r' <"$work/zip/LICENSE.txt") LICENSE
+check "LICENSE.txt is LICENSE" cmp -s <(tr -d '\r' <"$unpacked/LICENSE.txt") LICENSE
 for exe in Tobrisk.exe "Tobrisk GUI.exe"; do
   check "$exe is a 32-bit Windows program" \
-    bash -c 'file -b "$1" | grep -q "^PE32 executable (.*) Intel 80386"' sh "$work/zip/$exe"
+    bash -c 'file -b "$1" | grep -q "^PE32 executable (.*) Intel 80386"' sh "$unpacked/$exe"
   check "$exe names the licence in its version information" bash -c \
     "i686-w64-mingw32-windres -i \"\$1\" -O rc | grep -qF 'VALUE \"LegalCopyright\", \"Copyright (c) 2023-2026 the Tobrisk developers, MIT License\"'" \
-    sh "$work/zip/$exe"
+    sh "$unpacked/$exe"
   check "$exe carries an application manifest (resource 1 of type 24)" \
-    bash -c 'wrestool -l "$1" | grep -q -- "^--type=24 --name=1 "' sh "$work/zip/$exe"
-  wrestool -x --raw --type=24 --name=1 "$work/zip/$exe" >"$work/manifest.xml"
+    bash -c 'wrestool -l "$1" | grep -q -- "^--type=24 --name=1 "' sh "$unpacked/$exe"
+  wrestool -x --raw --type=24 --name=1 "$unpacked/$exe" >"$work/manifest.xml"
   check "$exe: its manifest is well-formed XML" xmllint --noout "$work/manifest.xml"
   check "$exe: runs as the invoker, without virtualisation" \
     grep -q '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' "$work/manifest.xml"
@@ -127,7 +130,7 @@ install_and_check() {
     test "$(cd "$installed" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
     "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|Uninstall.dat|Uninstall.exe|"
   for file in Tobrisk.exe "Tobrisk GUI.exe" README.txt LICENSE.txt; do
-    check "installed $file is the zip's" cmp -s "$installed/$file" "$work/zip/$file"
+    check "installed $file is the zip's" cmp -s "$installed/$file" "$unpacked/$file"
   done
   check "Uninstall.dat records each file written with its SHA-256, and is sealed" \
     record_matches "$installed"
@@ -326,4 +329,12 @@ check "the user's files are untouched, and nothing was added" diff -r "$work/min
 rm -rf "$mine"
 prefix_files >"$work/after"
 check "nothing was installed" diff -u "$work/before" "$work/after"
+# 4. From the unpacked zip: in a Command Prompt in its folder, Tobrisk.exe
+# runs on a picture given by its path.
+mkdir "$work/from-zip"
+cp samples/voice-memo.jpg "$work/from-zip/"
+check "Tobrisk.exe in a Command Prompt in the unpacked folder runs on the sample" \
+  bash -c 'cd "$1" && wine cmd /c Tobrisk.exe "$2" </dev/null >/dev/null' \
+  sh "$unpacked" "$(winepath -w "$work/from-zip/voice-memo.jpg")"
+check "the recovered WAV is the memo" cmp -s "$work/from-zip/voice-memo_1.wav" samples/memo.wav
 echo "Windows packages: all checks passed"
