@@ -224,7 +224,8 @@ run_verb() {
   local driver=$build/tests/gui/win32/gui_driver.exe output
   [[ -f $driver ]] || { echo "missing $driver" >&2; return 1; }
   mkdir "$work/verb"
-  output=$(xvfb-run -a wine explorer /desktop=TobriskVerb,1024x768 "$(winepath -w "$driver")" \
+  # A window left open would keep the Wine desktop, and the test, waiting.
+  output=$(timeout 180 xvfb-run -a wine explorer /desktop=TobriskVerb,1024x768 "$(winepath -w "$driver")" \
     --verb "$1" "$(winepath -w "$work/verb")" 2>&1 </dev/null | tr -d '\r')
   echo "$output" | grep -v 'FS volume label' >&2
   [[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]
@@ -289,6 +290,9 @@ wine reg export "$environment_key" "$(winepath -w "$work/environment-before.reg"
 install_and_check 'C:\Tools\Tobrisk Test'
 tools=$(winepath -u 'C:\Tools\Tobrisk Test')
 tools=${tools%/}
+# An installation from before installations kept a record: updated too.
+rm "$tools/Uninstall.dat"
+install_and_check 'C:\Tools\Tobrisk Test'
 check "an earlier version's files, recorded" fake_earlier_version "$tools"
 install_and_check 'C:\Tools\Tobrisk Test'
 check "the long PATH: the folder added once at its end, the rest as it was" \

@@ -62,10 +62,15 @@ std::vector<std::wstring> PayloadNames(const std::wstring& payload) {
   return names;
 }
 
-std::wstring FindFileInTheWay(const std::wstring& folder, const std::vector<std::wstring>& names) {
+std::wstring FindFileInTheWay(const std::wstring& folder, const std::vector<std::wstring>& names,
+                              bool registered_here) {
   const FolderRecord record = ReadRecord(folder);
   std::vector<std::wstring> written = names;
   written.push_back(kUninstallerName);
+  if (registered_here && record.state == RecordState::kAbsent &&
+      !Missing(folder + L"\\" + kUninstallerName)) {
+    return {};
+  }
   for (const std::wstring& name : written) {
     if (!Missing(folder + L"\\" + name) && !Unchanged(folder, record, name)) return name;
   }

@@ -14,8 +14,12 @@ std::vector<std::wstring> PayloadNames(const std::wstring& payload);
 
 // The first of `names`, the uninstaller or the record that the folder
 // holds and that is not a file of an earlier installation with the bytes
-// it recorded; empty when nothing is in the way.
-std::wstring FindFileInTheWay(const std::wstring& folder, const std::vector<std::wstring>& names);
+// it recorded; empty when nothing is in the way. `registered_here` says
+// that the list of installed programs names this folder as Tobrisk's: an
+// installation made before installations kept a record, whose files by
+// these names are then taken as its own.
+std::wstring FindFileInTheWay(const std::wstring& folder, const std::vector<std::wstring>& names,
+                              bool registered_here);
 
 // Records `names` and the uninstaller with their present bytes, and keeps
 // from an earlier record the files this installation does not bring that

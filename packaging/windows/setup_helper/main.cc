@@ -4,8 +4,11 @@
 // changing the PATH of all users by one entry. Both carry it and run it
 // from their temporary folder; it is not installed.
 //
-//   check FOLDER PAYLOAD   exit 1 and the name of the first file that is in
-//                          the way of the installation; 0 when none is
+//   check FOLDER PAYLOAD [registered]
+//                          exit 1 and the name of the first file that is in
+//                          the way of the installation; 0 when none is.
+//                          "registered": the list of installed programs
+//                          names FOLDER as Tobrisk's
 //   record FOLDER PAYLOAD  records the files just installed
 //   remove FOLDER          deletes the installed files that are unchanged;
 //                          exit 1 when some stay, or without a record
@@ -59,12 +62,13 @@ int PathExit(PathChange change) {
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
-  if ((command == L"check" || command == L"record") && argc == 4) {
+  const bool registered = argc == 5 && std::wstring(argv[4]) == L"registered";
+  if ((command == L"check" && (argc == 4 || registered)) || (command == L"record" && argc == 4)) {
     const std::wstring folder = FolderArgument(argv[2]);
     const std::vector<std::wstring> names = PayloadNames(FolderArgument(argv[3]));
     if (names.empty()) return Failed("The installer's files were not unpacked.");
     if (command == L"check") {
-      const std::wstring in_the_way = FindFileInTheWay(folder, names);
+      const std::wstring in_the_way = FindFileInTheWay(folder, names, registered);
       if (in_the_way.empty()) return 0;
       std::printf("%s\n", ToUtf8(in_the_way).c_str());
       return 1;
