@@ -25,9 +25,10 @@ test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
   xvfb)  # the Linux window started on an X display of its own
 # googletest brings the sources that the cross build compiles; wine32 is
 # the i386 Wine that runs 32-bit programs; nsis makes the installer, and
-# its test reads the zip and the programs' types.
+# its test reads the zip and the programs' types, their resources
+# (icoutils' wrestool) and their manifests (libxml2-utils' xmllint).
 win32_packages=(cmake ninja-build googletest g++-mingw-w64-i686-posix
-  mingw-w64-i686-dev wine wine32:i386 nsis unzip file
+  mingw-w64-i686-dev wine wine32:i386 nsis unzip file icoutils libxml2-utils
   xvfb xauth  # a virtual X display for the windowed program's test
   xdotool)    # which drags files onto it there
 

@@ -4,11 +4,12 @@
 # (build/wine-packages, made anew on every run): a silent install into
 # Program Files, the files, shortcuts and uninstall entry it leaves, the
 # installed Tobrisk.exe on the sample, a silent uninstall that takes away
-# everything installed and nothing else, and the same with /D= into a
-# folder that also holds the user's own files. Needs the win32 build and
-# its package target (scripts/test.sh builds them), or the zip and the
-# installer in the folder given (the release's dist/, say) and the win32
-# build; about 40 seconds.
+# everything installed and nothing else, the same with /D= into a
+# folder that also holds the user's own files, an update over an earlier
+# installation, and the refusal to replace or delete a file of the
+# user's. Needs the win32 build and its package target (scripts/test.sh
+# builds them), or the zip and the installer in the folder given (the
+# release's dist/, say) and the win32 build; about a minute.
 set -euo pipefail
 given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
@@ -43,24 +44,47 @@ run_wine() {
   return $status
 }
 
-# The zip: exactly the two programs and the two texts, at its top; the
-# texts with CR LF line ends, the licence the project's.
-mkdir "$work/zip"
-(cd "$work/zip" && unzip -q "$zip")
-check "zip holds Tobrisk.exe, Tobrisk GUI.exe, README.txt, LICENSE.txt" \
+# The zip: exactly the two programs and the two texts, in a folder of its
+# own; the texts with CR LF line ends, the licence the project's.
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && unzip -q "$zip")
+check "zip holds Tobrisk.exe, Tobrisk GUI.exe, README.txt, LICENSE.txt in Tobrisk-1.0-win32\\" \
   test "$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' '|')" = \
-  "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|"
+  "Tobrisk-1.0-win32/LICENSE.txt|Tobrisk-1.0-win32/README.txt|Tobrisk-1.0-win32/Tobrisk GUI.exe|Tobrisk-1.0-win32/Tobrisk.exe|"
+check "the zip unpacks into that one folder" \
+  test "$(ls -A "$work/unpacked")" = Tobrisk-1.0-win32
+unpacked=$work/unpacked/Tobrisk-1.0-win32
 crlf_only() { ! grep -q $'[^\r]$\|^$' "$1" && [[ $(tail -c 2 "$1" | od -An -c | tr -d ' ') == '\r\n' ]]; }
 for text in README.txt LICENSE.txt; do
-  check "$text ends every line in CR LF" crlf_only "$work/zip/$text"
+  check "$text ends every line in CR LF" crlf_only "$unpacked/$text"
 done
-check "LICENSE.txt is LICENSE" cmp -s <(tr -d '\r' <"$work/zip/LICENSE.txt") LICENSE
+check "LICENSE.txt is LICENSE" cmp -s <(tr -d '\r' <"$unpacked/LICENSE.txt") LICENSE
 for exe in Tobrisk.exe "Tobrisk GUI.exe"; do
   check "$exe is a 32-bit Windows program" \
-    bash -c 'file -b "$1" | grep -q "^PE32 executable (.*) Intel 80386"' sh "$work/zip/$exe"
+    bash -c 'file -b "$1" | grep -q "^PE32 executable (.*) Intel 80386"' sh "$unpacked/$exe"
   check "$exe names the licence in its version information" bash -c \
     "i686-w64-mingw32-windres -i \"\$1\" -O rc | grep -qF 'VALUE \"LegalCopyright\", \"Copyright (c) 2023-2026 the Tobrisk developers, MIT License\"'" \
-    sh "$work/zip/$exe"
+    sh "$unpacked/$exe"
+  check "$exe carries an application manifest (resource 1 of type 24)" \
+    bash -c 'wrestool -l "$1" | grep -q -- "^--type=24 --name=1 "' sh "$unpacked/$exe"
+  wrestool -x --raw --type=24 --name=1 "$unpacked/$exe" >"$work/manifest.xml"
+  check "$exe: its manifest is well-formed XML" xmllint --noout "$work/manifest.xml"
+  check "$exe: runs as the invoker, without virtualisation" \
+    grep -q '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' "$work/manifest.xml"
+  # Windows 7, 8, 8.1 and 10/11.
+  check "$exe: supports Windows 7 to 11" bash -c \
+    'for id in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 \
+       1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+       grep -q "<supportedOS Id=\"{$id}\"/>" "$1" || exit 1; done' sh "$work/manifest.xml"
+  if [[ $exe == "Tobrisk GUI.exe" ]]; then
+    check "$exe: common controls 6" bash -c \
+      'tr -s " \n" " " <"$1" | grep -q "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""' \
+      sh "$work/manifest.xml"
+    check "$exe: unaware of DPI, with GDI scaling" bash -c \
+      'grep -q ">false</dpiAware>" "$1" && grep -q ">true</gdiScaling>" "$1"' sh "$work/manifest.xml"
+  else
+    check "$exe: no other assembly" bash -c '! grep -q "<dependency>" "$1"' sh "$work/manifest.xml"
+  fi
 done
 
 # A fresh prefix; the list of its files before the install, to compare
@@ -77,9 +101,13 @@ prefix_files() {
 prefix_files >"$work/before"
 
 programs_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tobrisk'
+# The uninstall entry's values as `reg query` prints them, read once per
+# installation (each run of reg starts a Windows program).
+read_programs_key() {
+  wine reg query "$programs_key" </dev/null 2>/dev/null | tr -d '\r' >"$work/programs-key"
+}
 reg_value() {  # prints the type and data of one value of the uninstall entry
-  wine reg query "$programs_key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
-    sed -n "s/^    $1    \(REG_[A-Z]*\)    \(.*\)$/\1 \2/p"
+  sed -n "s/^    $1    \(REG_[A-Z]*\)    \(.*\)$/\1 \2/p" "$work/programs-key"
 }
 link_target() {  # the local path a shortcut leads to
   strings -a "$1" | grep -m1 '^[A-Z]:\\.*\.exe$'
@@ -101,23 +129,36 @@ install_and_check() {
   fi
   installed=$(winepath -u "$expect_folder")
   installed=${installed%/}
-  check "installed: the programs, the texts and the uninstaller" \
+  check "installed: the programs, the texts, the uninstaller and its record" \
     test "$(cd "$installed" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
-    "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|Uninstall.exe|"
+    "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|Uninstall.dat|Uninstall.exe|"
   for file in Tobrisk.exe "Tobrisk GUI.exe" README.txt LICENSE.txt; do
-    check "installed $file is the zip's" cmp -s "$installed/$file" "$work/zip/$file"
+    check "installed $file is the zip's" cmp -s "$installed/$file" "$unpacked/$file"
   done
+  check "Uninstall.dat records each file written with its SHA-256, and is sealed" \
+    record_matches "$installed"
   start_menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')
   check "Start menu shortcut \"Tobrisk GUI\" starts Tobrisk GUI.exe" \
     test "$(link_target "$start_menu/Tobrisk GUI.lnk")" = "$expect_folder\\Tobrisk GUI.exe"
   send_to=$(winepath -u "$(wine cmd /c echo %APPDATA% </dev/null | tr -d '\r')\\Microsoft\\Windows\\SendTo")
-  check "Send To entry \"Tobrisk\" runs Tobrisk.exe" \
-    test "$(link_target "$send_to/Tobrisk.lnk")" = "$expect_folder\\Tobrisk.exe"
+  check "Send To entry \"Tobrisk\" runs Tobrisk GUI.exe" \
+    test "$(link_target "$send_to/Tobrisk.lnk")" = "$expect_folder\\Tobrisk GUI.exe"
+  read_verbs
+  local extension
+  for extension in .jpg .jpeg; do
+    check "verb \"Recover WAV with Tobrisk\" for $extension pictures" test "$(verb_values "$extension")" = \
+      "(Default) REG_SZ Recover WAV with Tobrisk|Icon REG_SZ $expect_folder\\Tobrisk GUI.exe,0|MultiSelectModel REG_SZ Document|"
+    check "its command runs Tobrisk GUI.exe on the picture" \
+      test "$(verb_values "$extension" '\\command')" = "(Default) REG_SZ \"$expect_folder\\Tobrisk GUI.exe\" \"%1\"|"
+  done
+  read_programs_key
   check "uninstall entry: name" test "$(reg_value DisplayName)" = "REG_SZ Tobrisk"
   check "uninstall entry: version" test "$(reg_value DisplayVersion)" = "REG_SZ 1.0"
   check "uninstall entry: publisher" test "$(reg_value Publisher)" = "REG_SZ the Tobrisk developers"
   check "uninstall entry: icon" test "$(reg_value DisplayIcon)" = "REG_SZ $expect_folder\\Tobrisk GUI.exe,0"
   check "uninstall entry: folder" test "$(reg_value InstallLocation)" = "REG_SZ $expect_folder"
+  check "uninstall entry: Readme, the installed README.txt" \
+    test "$(reg_value Readme)" = "REG_SZ $expect_folder\\README.txt"
   check "uninstall entry: uninstaller" \
     test "$(reg_value UninstallString)" = "REG_SZ \"$expect_folder\\Uninstall.exe\""
   check "uninstall entry: silent uninstaller" \
@@ -131,44 +172,176 @@ install_and_check() {
     sh "$size" "$bytes"
 }
 
+# The verbs for pictures, as `reg query /s` prints them, read once.
+pictures_key='HKLM\Software\Classes\SystemFileAssociations'
+read_verbs() {
+  wine reg query "$pictures_key" /s </dev/null 2>/dev/null | tr -d '\r' >"$work/verbs"
+}
+verb_values() {  # EXTENSION [SUBKEY]: the verb key's values, "name type data|" each
+  sed -n "/^HKEY_LOCAL_MACHINE\\\\Software\\\\Classes\\\\SystemFileAssociations\\\\$1\\\\shell\\\\TobriskRecoverWav${2:-}\$/,/^\$/p" \
+    "$work/verbs" | sed -n 's/^    \([^ ].*\)    \(REG_[A-Z_]*\)    \(.*\)$/\1 \2 \3|/p' | tr -d '\n'
+}
+
+# Whether Uninstall.dat holds exactly the installed files and their
+# SHA-256, in the order written, and ends with the hash of its other lines.
+record_matches() {
+  local record=$1/Uninstall.dat
+  [[ $(head -n 1 "$record") == $'Tobrisk installation record\r' ]] &&
+    diff <(sed '1d;$d' "$record" | tr -d '\r' | sed 's/ /  /') \
+      <(cd "$1" && sha256sum LICENSE.txt README.txt "Tobrisk GUI.exe" Tobrisk.exe Uninstall.exe) &&
+    [[ $(tail -n 1 "$record") == "$(head -n -1 "$record" | sha256sum | cut -c1-64)"$'\r' ]]
+}
+
+# What an earlier version would have left: another LICENSE.txt, recorded
+# with its own hash and the record sealed again.
+fake_earlier_version() {
+  local record=$1/Uninstall.dat hash
+  printf 'MIT License, as an earlier version of Tobrisk words it\r\n' >"$1/LICENSE.txt"
+  hash=$(sha256sum <"$1/LICENSE.txt" | cut -c1-64)
+  head -n -1 "$record" | sed "s/^[0-9a-f]\{64\} LICENSE.txt\r\$/$hash LICENSE.txt\r/" >"$work/record"
+  grep -q "^$hash LICENSE.txt" "$work/record" || return 1
+  { cat "$work/record"; printf '%s\r\n' "$(sha256sum <"$work/record" | cut -c1-64)"; } >"$record"
+}
+
+# Runs the silent install into the folder given as a Windows path, from a
+# batch file, and expects exit code 80: a file that is not Tobrisk's is in
+# the way.
+install_refused() {
+  local status=0
+  printf '%s /S /D=%s\r\n' "$(winepath -w "$setup")" "$1" >"$work/install.bat"
+  run_wine cmd /c "$(winepath -w "$work/install.bat")" >/dev/null || status=$?
+  [[ $status == 80 ]] || { echo "exit code $status" >&2; return 1; }
+}
+
+# The PATH of all users: its type and text.
+environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+path_value() {
+  wine reg query "$environment_key" /v Path </dev/null | tr -d '\r' |
+    sed -n 's/^    Path    \(REG_[A-Z_]*\)    \(.*\)$/\1 \2/p'
+}
+
+# Runs the command line of the verb for pictures, as Explorer would, on a
+# picture of the window's driver (a Windows program of the win32 build);
+# the window needs a display, and a Wine desktop of its own on it.
+run_verb() {
+  local driver=$build/tests/gui/win32/gui_driver.exe output
+  [[ -f $driver ]] || { echo "missing $driver" >&2; return 1; }
+  mkdir "$work/verb"
+  # A window left open would keep the Wine desktop, and the test, waiting.
+  output=$(timeout 180 xvfb-run -a wine explorer /desktop=TobriskVerb,1024x768 "$(winepath -w "$driver")" \
+    --verb "$1" "$(winepath -w "$work/verb")" 2>&1 </dev/null | tr -d '\r')
+  echo "$output" | grep -v 'FS volume label' >&2
+  [[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]
+}
+
 uninstall_and_check() {
   local folder=$1
   check "silent uninstall" run_wine "$folder\\Uninstall.exe" /S
   check "uninstall entry removed" bash -c '! wine reg query "$1" </dev/null >/dev/null 2>&1' sh "$programs_key"
+  read_verbs
+  check "the verbs for pictures removed" bash -c '! grep -q TobriskRecoverWav "$1"' sh "$work/verbs"
 }
 
-# 1. Into Program Files; the installed Tobrisk.exe on the sample, run in a
-# folder of the user's, gives the memo and the same report as the tested
-# build.
+# 1. Into Program Files; the installation folder is added at the end of
+# the PATH, so that a Command Prompt finds the installed Tobrisk.exe,
+# which run on the sample in a folder of the user's gives the memo and the
+# same report as the tested build; the verb for pictures runs the window on
+# a picture; the uninstaller leaves the PATH byte for byte as it was.
+short_path=$(path_value)
+short_path=${short_path#REG_EXPAND_SZ }
+wine reg export "$environment_key" "$(winepath -w "$work/environment-before.reg")" /y </dev/null >/dev/null
 install_and_check ""
+check "the PATH: the installation folder added at its end, the rest as it was" \
+  test "$(path_value)" = "REG_EXPAND_SZ $short_path;C:\\Program Files\\Tobrisk"
 mkdir "$work/memos" "$work/reference"
 cp samples/voice-memo.jpg "$work/memos/"
 cp samples/voice-memo.jpg "$work/reference/"
-check "installed Tobrisk.exe runs on the sample" \
-  bash -c 'cd "$1" && wine "C:\\Program Files\\Tobrisk\\Tobrisk.exe" voice-memo.jpg </dev/null >../memos.out' \
+check "Tobrisk.exe in a Command Prompt runs the installed one on the sample" \
+  bash -c 'cd "$1" && wine cmd /c Tobrisk.exe voice-memo.jpg </dev/null >../memos.out' \
   sh "$work/memos"
 (cd "$work/reference" && wine "$build/console/Tobrisk.exe" voice-memo.jpg </dev/null >../reference.out)
 check "its report is the built program's" cmp -s "$work/memos.out" "$work/reference.out"
 check "the recovered WAV is the memo" cmp -s "$work/memos/voice-memo_1.wav" samples/memo.wav
+check "the verb's registered command line recovers a picture's WAV in the window" \
+  run_verb "$(verb_values .jpg '\\command' | sed 's/^(Default) REG_SZ \(.*\)|$/\1/')"
 uninstall_and_check 'C:\Program Files\Tobrisk'
+wine reg export "$environment_key" "$(winepath -w "$work/environment-after.reg")" /y </dev/null >/dev/null
+check "the PATH is byte for byte the one before the installation" \
+  cmp "$work/environment-before.reg" "$work/environment-after.reg"
 prefix_files >"$work/after"
 check "nothing of the installation is left in the prefix" \
   diff -u "$work/before" "$work/after"
 check "the recovered WAV is still there" cmp -s "$work/memos/voice-memo_1.wav" samples/memo.wav
 
-# 2. With /D= into a folder with a blank in its name, where the user then
-# recovers a memo too: the uninstaller takes its own files and leaves the
-# folder with the user's.
+# 2. With /D= into a folder with a blank in its name, and a PATH of several
+# thousand characters, as years of installed tools leave it; then an
+# update over it from an earlier version, whose recorded files are
+# replaced and which keeps the folder on the PATH once; a memo recovered
+# inside the folder and the README edited by the user, who then installs
+# again: refused, since the README is the user's now. The uninstaller
+# takes its own unchanged files and leaves the folder with the user's,
+# and the PATH byte for byte as before. (Wine hands a process only about
+# the first 1000 characters of the PATH, so a Command Prompt would not
+# find Tobrisk.exe at the end of this one: that is checked in 1.)
+long_path=$short_path
+for ((i = 1; ${#long_path} < 6000; i++)); do
+  long_path+=";C:\\Tools\\Tool $i\\bin;%ProgramFiles%\\Vendor$i\\"
+done
+wine reg add "$environment_key" /v Path /t REG_EXPAND_SZ /d "$long_path" /f </dev/null >/dev/null
+check "a PATH of ${#long_path} characters" test "$(path_value)" = "REG_EXPAND_SZ $long_path"
+wine reg export "$environment_key" "$(winepath -w "$work/environment-before.reg")" /y </dev/null >/dev/null
 install_and_check 'C:\Tools\Tobrisk Test'
 tools=$(winepath -u 'C:\Tools\Tobrisk Test')
 tools=${tools%/}
+# An installation from before installations kept a record: updated too.
+rm "$tools/Uninstall.dat"
+install_and_check 'C:\Tools\Tobrisk Test'
+check "an earlier version's files, recorded" fake_earlier_version "$tools"
+install_and_check 'C:\Tools\Tobrisk Test'
+check "the long PATH: the folder added once at its end, the rest as it was" \
+  test "$(path_value)" = "REG_EXPAND_SZ $long_path;C:\\Tools\\Tobrisk Test"
 cp samples/voice-memo.jpg "$tools/"
 (cd "$tools" && wine ./Tobrisk.exe voice-memo.jpg </dev/null >/dev/null)
+printf 'My notes on Tobrisk\r\n' >>"$tools/README.txt"
+cp "$tools/README.txt" "$work/edited-readme"
+cp -a "$tools" "$work/tools-before"
+check "install over an edited README.txt: refused with exit code 80" \
+  install_refused 'C:\Tools\Tobrisk Test'
+check "the folder is as it was" diff -r "$work/tools-before" "$tools"
 uninstall_and_check 'C:\Tools\Tobrisk Test'
-check "the folder keeps the user's files only" \
-  test "$(cd "$tools" && ls -A | LC_ALL=C sort | tr '\n' '|')" = "voice-memo.jpg|voice-memo_1.wav|"
+check "the folder keeps the user's files and the edited README.txt only" \
+  test "$(cd "$tools" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
+  "README.txt|voice-memo.jpg|voice-memo_1.wav|"
+wine reg export "$environment_key" "$(winepath -w "$work/environment-after.reg")" /y </dev/null >/dev/null
+check "the long PATH is byte for byte the one before the installation" \
+  cmp "$work/environment-before.reg" "$work/environment-after.reg"
 check "the user's WAV in it is untouched" cmp -s "$tools/voice-memo_1.wav" samples/memo.wav
+check "the edited README.txt is untouched" cmp -s "$tools/README.txt" "$work/edited-readme"
 rm -rf "$(dirname "$tools")"
 prefix_files >"$work/after"
 check "nothing else is left in the prefix" diff -u "$work/before" "$work/after"
+
+# 3. A folder with the user's own README.txt and LICENSE.txt, given with
+# /D= as a user types it (unquoted and last): the silent install changes
+# nothing and ends with exit code 80.
+mine=$(winepath -u 'C:\My Tools')
+mine=${mine%/}
+mkdir -p "$mine"
+printf 'My notes\r\n' >"$mine/README.txt"
+printf 'The licence of another tool\r\n' >"$mine/LICENSE.txt"
+cp -a "$mine" "$work/mine-before"
+check "install into a folder with the user's README.txt and LICENSE.txt: refused with exit code 80" \
+  install_refused 'C:\My Tools'
+check "the user's files are untouched, and nothing was added" diff -r "$work/mine-before" "$mine"
+rm -rf "$mine"
+prefix_files >"$work/after"
+check "nothing was installed" diff -u "$work/before" "$work/after"
+# 4. From the unpacked zip: in a Command Prompt in its folder, Tobrisk.exe
+# runs on a picture given by its path.
+mkdir "$work/from-zip"
+cp samples/voice-memo.jpg "$work/from-zip/"
+check "Tobrisk.exe in a Command Prompt in the unpacked folder runs on the sample" \
+  bash -c 'cd "$1" && wine cmd /c Tobrisk.exe "$2" </dev/null >/dev/null' \
+  sh "$unpacked" "$(winepath -w "$work/from-zip/voice-memo.jpg")"
+check "the recovered WAV is the memo" cmp -s "$work/from-zip/voice-memo_1.wav" samples/memo.wav
 echo "Windows packages: all checks passed"

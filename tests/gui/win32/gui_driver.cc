@@ -5,6 +5,7 @@
 //
 // With --outside it checks instead the files brought from outside: paths
 // on the command line and, with --drops, files dropped onto the window.
+// With --verb it runs an installed verb's command line.
 // A drop is asked of scripts/test-gui-win32.sh, which drags the files from
 // an X program onto the window; Wine turns that into WM_DROPFILES.
 //
@@ -14,6 +15,10 @@
 //        [--hold <folder>]  after the multi-file run (with --outside: the
 //                           command-line run), create <folder>\ready and
 //                           wait for <folder>\shot (for a screenshot)
+//        gui_driver --verb <command line> <empty work folder>
+//                           runs the command line of Explorer's verb for
+//                           pictures with a picture of its own put in for
+//                           %1, and checks that the window recovers it
 #include <windows.h>
 #include <commctrl.h>
 
@@ -195,16 +200,16 @@ bool StillRunning(const Gui& gui) {
   return WaitForSingleObject(gui.process.hProcess, 0) == WAIT_TIMEOUT;
 }
 
-// Starts the program in `dir` with `arguments` after its name, and finds
-// its window, the log and the status bar.
-bool Start(const std::string& program, const std::string& dir, const std::string& arguments,
-           Gui* gui) {
+// Starts `command` in `dir` (with `program`, the program it names, or the
+// one its first word names when `program` is empty), and finds its window,
+// the log and the status bar.
+bool StartCommand(const std::string& program, std::string command, const std::string& dir,
+                  Gui* gui) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  std::string command = "\"" + program + "\"" + arguments;
-  if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      dir.c_str(), &startup, &gui->process)) {
-    std::printf("FAIL: cannot start %s (%lu)\n", program.c_str(), GetLastError());
+  if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), command.data(), nullptr,
+                      nullptr, FALSE, 0, nullptr, dir.c_str(), &startup, &gui->process)) {
+    std::printf("FAIL: cannot start %s (%lu)\n", command.c_str(), GetLastError());
     return false;
   }
   WaitForInputIdle(gui->process.hProcess, 15000);
@@ -220,6 +225,12 @@ bool Start(const std::string& program, const std::string& dir, const std::string
                                       PAGE_READWRITE);
   Check(gui->memo != nullptr && gui->status_bar != nullptr, "the log and the status bar exist");
   return true;
+}
+
+// Starts the program in `dir` with `arguments` after its name.
+bool Start(const std::string& program, const std::string& dir, const std::string& arguments,
+           Gui* gui) {
+  return StartCommand(program, "\"" + program + "\"" + arguments, dir, gui);
 }
 
 // Closes the idle window and expects the program to end with exit code 0.
@@ -350,6 +361,35 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
     Check(!Exists(dir + "\\d5_1.wav"), "the file dropped during the run was not processed");
   }
 
+  CloseAndCheckExit(gui);
+  return Verdict();
+}
+
+// Explorer's verb: its command line with the full path of a picture (one
+// with a blank in its name) put in for %1, started in another folder, as
+// Explorer does.
+int RunVerb(std::string command, const std::string& dir) {
+  const std::string wave = MakeWave(8000, 1, 8, 2000);
+  const std::string picture = dir + "\\verb photo.jpg";
+  WriteFile(picture, Filler(3000) + wave + Filler(3000));
+  const std::size_t slot = command.find("%1");
+  if (slot == std::string::npos) {
+    std::printf("FAIL: the verb's command line has no %%1: %s\n", command.c_str());
+    ++failures;
+    return Verdict();
+  }
+  command.replace(slot, 2, picture);
+  Gui gui;
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, sizeof windows);
+  if (!StartCommand("", command, windows, &gui)) return 1;
+  const std::string expected = Lines(PhotoLines(picture, 1, 1, "verb photo.jpg"));
+  Check(WaitFor([&] { return WindowText(gui.memo) == expected; }),
+        "the verb's picture runs in the window:\n" + WindowText(gui.memo));
+  CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after the verb's picture");
+  const std::string output = dir + "\\verb photo_1.wav";
+  Check(Exists(output) && ::tobrisk::testing::ReadFile(output) == wave,
+        "the recovered WAV is the picture's recording");
   CloseAndCheckExit(gui);
   return Verdict();
 }
@@ -527,6 +567,7 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--verb") return RunVerb(argv[2], argv[3]);
   bool outside = false;
   std::string drops, hold;
   bool usage = argc < 3;

@@ -1,0 +1,132 @@
+#include "installed_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "install_record.h"
+#include "sha256_file.h"
+#include "wide_text.h"
+
+namespace tobrisk::setup {
+namespace {
+
+void AddNames(const std::wstring& root, const std::wstring& relative,
+              std::vector<std::wstring>* names) {
+  WIN32_FIND_DATAW entry;
+  const std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = relative.empty() ? name : relative + L"\\" + name;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      AddNames(root, path, names);
+    } else {
+      names->push_back(path);
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+}
+
+bool Missing(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Whether the file is one that the record names with its present bytes.
+bool Unchanged(const std::wstring& folder, const FolderRecord& record, const std::wstring& name) {
+  const std::wstring path = folder + L"\\" + name;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  const auto recorded = RecordedHash(record, name);
+  const auto present = Sha256OfFile(path);
+  return recorded && present && *recorded == *present;
+}
+
+void Say(const char* what, const std::wstring& name) {
+  std::printf("%s%s\n", what, ToUtf8(name).c_str());
+}
+
+}  // namespace
+
+std::vector<std::wstring> PayloadNames(const std::wstring& payload) {
+  std::vector<std::wstring> names;
+  AddNames(payload, L"", &names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::wstring FindFileInTheWay(const std::wstring& folder, const std::vector<std::wstring>& names,
+                              bool registered_here) {
+  const FolderRecord record = ReadRecord(folder);
+  std::vector<std::wstring> written = names;
+  written.push_back(kUninstallerName);
+  if (registered_here && record.state == RecordState::kAbsent &&
+      !Missing(folder + L"\\" + kUninstallerName)) {
+    return {};
+  }
+  for (const std::wstring& name : written) {
+    if (!Missing(folder + L"\\" + name) && !Unchanged(folder, record, name)) return name;
+  }
+  if (record.state == RecordState::kForeign) return kRecordName;
+  return {};
+}
+
+bool RecordInstalledFiles(const std::wstring& folder, const std::vector<std::wstring>& names) {
+  const FolderRecord earlier = ReadRecord(folder);
+  std::vector<std::wstring> written = names;
+  written.push_back(kUninstallerName);
+  std::vector<RecordEntry> entries;
+  for (const std::wstring& name : written) {
+    const auto hash = Sha256OfFile(folder + L"\\" + name);
+    if (!hash) return false;
+    entries.push_back({name, *hash});
+  }
+  for (const RecordEntry& entry : earlier.entries) {
+    const bool brought = std::any_of(written.begin(), written.end(),
+                                     [&](const std::wstring& name) { return SameName(name, entry.name); });
+    if (!brought && Unchanged(folder, earlier, entry.name)) entries.push_back(entry);
+  }
+  return WriteRecord(folder, entries);
+}
+
+int RemoveInstalledFiles(const std::wstring& folder) {
+  const FolderRecord record = ReadRecord(folder);
+  if (record.state != RecordState::kOurs) {
+    std::printf("No record of the installed files (Uninstall.dat): no file deleted.\n");
+    return -1;
+  }
+  int kept = 0;
+  std::vector<std::wstring> folders;
+  for (const RecordEntry& entry : record.entries) {
+    const std::wstring path = folder + L"\\" + entry.name;
+    for (std::size_t slash = entry.name.rfind(L'\\'); slash != std::wstring::npos && slash > 0;
+         slash = entry.name.rfind(L'\\', slash - 1)) {
+      folders.push_back(folder + L"\\" + entry.name.substr(0, slash));
+    }
+    if (Missing(path)) continue;
+    if (!Unchanged(folder, record, entry.name)) {
+      Say("Kept, changed since it was installed: ", entry.name);
+      ++kept;
+    } else if (DeleteFileW(path.c_str())) {
+      Say("Deleted: ", entry.name);
+    } else {
+      Say("Kept, cannot be deleted: ", entry.name);
+      ++kept;
+    }
+  }
+  if (DeleteFileW((folder + L"\\" + kRecordName).c_str())) Say("Deleted: ", kRecordName);
+  // Deepest first; a folder that still holds something stays.
+  std::sort(folders.begin(), folders.end(),
+            [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+  for (const std::wstring& path : folders) RemoveDirectoryW(path.c_str());
+  return kept;
+}
+
+}  // namespace tobrisk::setup
