@@ -8,7 +8,7 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::FakeStandardOutput;
+using ::tobrisk::test_support::FakeStandardOutput;
 using Kind = StandardOutput::Kind;
 
 TEST(OutputWriter, ConsoleGetsEveryStatementAtOnce) {

@@ -33,7 +33,7 @@ IoStatus OpenAs(HANDLE handle, Kind* kind) {
 }
 
 TEST(Win32StandardOutput, KindOfTheHandle) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string path = dir / "out.txt";
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -67,7 +67,7 @@ TEST(Win32StandardOutput, MissingHandleIsCode105) {
 }
 
 TEST(Win32StandardOutput, WritesReachTheFileWhole) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string path = dir / "out.txt";
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -78,7 +78,7 @@ TEST(Win32StandardOutput, WritesReachTheFileWhole) {
     const std::string bytes = "line\r\n\x9A\xE1\r" + std::string(70000, 'z');
     EXPECT_TRUE(ProcessStandardOutput().Write(bytes.data(), bytes.size()).ok());
     CloseHandle(file);
-    EXPECT_EQ(testing::ReadFile(path), bytes);
+    EXPECT_EQ(test_support::ReadFile(path), bytes);
   }
 }
 
