@@ -61,6 +61,7 @@ TEST(Win32StandardOutput, MissingHandleIsCode105) {
     SetLastError(0);
     const IoStatus status = OpenAs(handle, &kind);
     EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.kind(), IoStatus::Kind::kInOutCode);
     EXPECT_EQ(status.code(), kInvalidHandleCode);
     EXPECT_EQ(status.text(), "I/O error 105");
   }
@@ -93,6 +94,7 @@ TEST(Win32StandardOutput, PipeWithoutReaderGivesTheSystemCode) {
     ASSERT_TRUE(ProcessStandardOutput().Open(&kind).ok());
     const IoStatus status = ProcessStandardOutput().Write("abc", 3);
     EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.kind(), IoStatus::Kind::kSystemError);
     EXPECT_EQ(status.code(), ERROR_NO_DATA);
     EXPECT_EQ(status.text(), "I/O error 232");
   }
