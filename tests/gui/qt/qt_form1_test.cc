@@ -187,9 +187,12 @@ TEST_F(QtForm1Test, ComponentsAtStart) {
   EXPECT_EQ(window_.font().family(), form1::kFontName);
   EXPECT_EQ(window_.font().pixelSize(), form1::kFontPixelHeight);
   // The icon at every size it is drawn in, from the icon files built in.
-  EXPECT_EQ(window_.windowIcon().availableSizes(),
-            (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+  // The sizes are those the build installs (TOBRISK_ICON_SIZES).
+  constexpr int kIconSizes[] = {TOBRISK_ICON_SIZES};
+  QList<QSize> sizes;
+  for (int size : kIconSizes) sizes.append(QSize(size, size));
+  EXPECT_EQ(window_.windowIcon().availableSizes(), sizes);
+  for (int size : kIconSizes) {
     QFile built_in(QStringLiteral(":/icons/tobrisk-%1.png").arg(size));
     QFile drawn(QStringLiteral(TOBRISK_ICONS_DIR "/tobrisk-%1.png").arg(size));
     ASSERT_TRUE(built_in.open(QIODevice::ReadOnly) && drawn.open(QIODevice::ReadOnly)) << size;
