@@ -19,6 +19,11 @@ void PrepareProcess();
 // console.
 void ClearConsole();
 
+// The code page the banner is written in (BannerBytes), which the console
+// is set to while the banner is written, and the one it is set to after it.
+constexpr unsigned kBannerCodePage = 1250;
+constexpr unsigned kUtf8CodePage = 65001;
+
 // Sets the console's output code page; failures are ignored.
 void SetConsoleOutputCodePage(unsigned code_page);
 

@@ -4,13 +4,13 @@ namespace tobrisk {
 
 std::string InOutErrorMessage(int code) {
   switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
+    case kFileNotFoundCode: return "File not found";
+    case kInvalidFilenameCode: return "Invalid filename";
+    case kTooManyOpenFilesCode: return "Too many open files";
+    case kFileAccessDeniedCode: return "File access denied";
+    case kReadBeyondEndOfFileCode: return "Read beyond end of file";
+    case kDiskFullCode: return "Disk full";
+    case kInvalidNumericInputCode: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(code);
   }
 }

@@ -22,6 +22,16 @@ class OutputWriter;
 // complete, and one during statements held together (OutputWriter::Hold)
 // at their release. Either way the bytes handed on end with a whole
 // statement.
+//
+// Why a gate rather than blocking the signals around each statement: a
+// blocked signal runs no handler, so a second Ctrl+C during a statement
+// or a hold that cannot finish (a hand-on to a pipe nobody reads, a slow
+// output write) could not end the process at once, as it does here; a
+// hold spans core calls, where a signal mask would have to be carried
+// too; Windows, whose handler has a thread of its own, would need a lock
+// and a flag beside it, which is this gate again. The gate costs two
+// atomic operations a statement and no system call, is one model for
+// both systems, and is tested without signals (interruption_test.cc).
 class InterruptionGate {
  public:
   // Hands on `pending` and ends the process; the platform's.

@@ -64,6 +64,8 @@ std::string_view MaskedCopy(std::string_view text, std::span<char, kFailureRepor
   const std::size_t size = ComposeFailureReport(report, kind_name, module_name,
                                                 ImageOffset(address), message);
   WriteToStandardError(std::string_view(report, size));
+  // An empty line follows the report, as it followed the report of the
+  // program this one continues; the tests read the report so.
   WriteToStandardError("\r\n");
   EndProcess(1);
 }
@@ -74,9 +76,9 @@ std::string_view MaskedCopy(std::string_view text, std::span<char, kFailureRepor
 
 void Run(OutputWriter& out, int argc, char** argv) {
   ClearConsole();
-  SetConsoleOutputCodePage(1250);
+  SetConsoleOutputCodePage(kBannerCodePage);
   out.Line(BannerBytes(kBanner));
-  SetConsoleOutputCodePage(65001);
+  SetConsoleOutputCodePage(kUtf8CodePage);
   const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   if (arguments.empty()) {
     for (std::string_view line : kUsage) out.Line(line);

@@ -229,6 +229,9 @@ class Extraction {
   FileSystem& files_;
   InputFile& input_;
   const std::size_t window_size_;
+  // Kept from one chunk to the next on purpose: a chunk whose header is
+  // cut short by the end of the file replaces only the bytes it has, and
+  // reports the rest as the previous chunk left them.
   WaveHeader header_;
   std::int32_t chunk_count_ = 0;
   // The number in the last output name chosen in this call.

@@ -1,6 +1,7 @@
 // The search for the tag "RIFF" in memory. It comes in variants, one per
-// instruction set (core/find_tag_variants.h); the build lists those made
-// for the target, and FindTag uses the best one the processor runs.
+// instruction set (core/find_tag_variants.h); core/find_tag_variants.cc
+// lists those made for the target, and FindTag uses the best one the
+// processor runs.
 #pragma once
 
 #include <cstddef>

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/find_tag.h"
+#include "core/find_tag_searches.h"
 
 namespace tobrisk {
 namespace {

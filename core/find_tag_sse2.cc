@@ -5,12 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/find_tag_searches.h"
 #include "core/find_tag_vector.h"
 
 namespace tobrisk {
-
-std::size_t FindTagPortable(const std::uint8_t* data, std::size_t count);
-
 namespace {
 
 struct Sse2 {

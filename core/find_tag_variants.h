@@ -1,6 +1,6 @@
 // The implementations of the tag search that the build made for the
 // target: FindTag chooses among them, and the tests and the benchmark run
-// each of them. core/CMakeLists.txt lists them.
+// each of them. core/find_tag_variants.cc lists them.
 #pragma once
 
 #include <cstddef>

@@ -36,8 +36,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tobrisk::testing::FolderContents;
-using tobrisk::testing::WriteFile;
+using tobrisk::test_support::FolderContents;
+using tobrisk::test_support::WriteFile;
 
 // A fresh folder for one input, removed with everything in it afterwards
 // (libFuzzer ends without running exit handlers, so nothing may wait for
@@ -105,11 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return before.count(fs::path(name).filename().string()) != 0;
   };
   const std::int64_t carried = data[1] < 128 ? data[1] : (data[1] - 128) * 32;
-  const tobrisk::testing::ModelOutcome model =
-      tobrisk::testing::ModelExtraction(path, content, carried, taken);
+  const tobrisk::test_support::ModelOutcome model =
+      tobrisk::test_support::ModelExtraction(path, content, carried, taken);
 
   tobrisk::StepCounter = carried;
-  tobrisk::testing::RecordingSink sink;
+  tobrisk::test_support::RecordingSink sink;
   std::string failure;
   try {
     if (window == 0) {

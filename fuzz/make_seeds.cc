@@ -9,7 +9,7 @@
 
 #include "tests/support/files.h"
 
-using namespace tobrisk::testing;
+using namespace tobrisk::test_support;
 
 int main(int argc, char** argv) {
   if (argc != 2) {

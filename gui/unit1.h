@@ -41,7 +41,10 @@ class TForm1 {
   // names that a drop or the command line brings), where a failure is
   // caught: whatever `work` lets escape is shown in the failure box as for
   // a handler, so that nothing is thrown through the system's or the
-  // toolkit's frames. Returns whether `work` returned normally.
+  // toolkit's frames. Returns whether `work` returned normally. The
+  // callable is erased into a function pointer and a void pointer so that
+  // the catching, and the failure box behind it, is compiled once, out of
+  // line in AttemptWork, however many lambdas the views pass.
   template <typename Work>
   bool Attempt(Work&& work) noexcept {
     using Type = std::remove_reference_t<Work>;

@@ -26,6 +26,8 @@ chmod 755 "$work"
 
 # shellcheck source=scripts/lib/checks.sh
 source scripts/lib/checks.sh
+# shellcheck source=scripts/lib/icon_sizes.sh
+source scripts/lib/icon_sizes.sh
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 remove_packages() {
   local present=()
@@ -62,7 +64,7 @@ files_of() {  # the files (no folders) in a package, sorted
   dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^[^.]*\.\//, "/"); print }' | LC_ALL=C sort
 }
 icons=""
-for size in 16 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
   icons+="/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png "
 done
 expect_files() { tr ' ' '\n' <<<"$*" | grep . | LC_ALL=C sort; }
@@ -135,7 +137,7 @@ check "desktop entry is valid" desktop-file-validate "$desktop"
 check "desktop entry starts tobrisk-gui with the files and offers it for JPEG pictures" \
   bash -c 'grep -qx "Exec=tobrisk-gui %F" "$1" && grep -qx "MimeType=image/jpeg;" "$1" && grep -qx "Icon=tobrisk" "$1"' \
   sh "$desktop"
-for size in 16 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png
   check "icon $size x $size" bash -c \
     'cmp -s "$1" "$2" && file -b "$1" | grep -q "^PNG image data, $3 x $3, 8-bit/color RGBA"' \

@@ -88,12 +88,7 @@ run_ctest() {
     ctest "$@" --output-junit "$results/ctest.xml" || status=$?
   fi
   local skipped=() unexpected=() name entry
-  mapfile -t skipped < <(
-    sed -n 's/.*<testcase name="\([^"]*\)".*status="notrun".*/\1/p' \
-      "$results/ctest.xml" 2>/dev/null || true
-    find "$results/gtest" -name '*.xml' -exec sed -n \
-      's/.*<testcase name="\([^"]*\)".*result="skipped".*classname="\([^"]*\)".*/\2.\1/p' {} +
-  )
+  mapfile -t skipped < <(python3 scripts/lib/skipped_tests.py "$results/ctest.xml" "$results/gtest")
   rm -rf "$results"
   entry="$current_section: ${#skipped[@]} skipped"
   for name in "${skipped[@]}"; do

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console_services.h"
+#include "platform/posix/program_arguments.h"
 #include "platform/posix/signal_dispositions.h"
 #include "platform/posix/write_all.h"
 
@@ -25,13 +26,7 @@ std::string BannerBytes(std::string_view utf8_text) {
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) {
-    // An empty argument is what a stand-alone pair of double quotes gives
-    // on Windows, where it is dropped; drop it here as well.
-    if (argv[i][0] != '\0') arguments.emplace_back(argv[i]);
-  }
-  return arguments;
+  return ArgumentsAfterProgramName(argc, argv);
 }
 
 void Pause(unsigned milliseconds) {

@@ -11,29 +11,29 @@
 namespace tobrisk {
 namespace {
 
-// The in-out error code for an errno value: the codes the messages name
-// where the meaning is the same, the errno value itself otherwise.
+// The failure for an errno value: the named in-out code where the meaning
+// is the same, the errno value itself otherwise. An errno value passed on
+// keeps the plain "I/O error" message even where its number is that of a
+// named in-out code (EIO is 5): its kind says it is the system's.
 IoStatus StatusFromErrno(int error) {
   int code;
   switch (error) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      code = 101;
+      code = kDiskFullCode;
       break;
     case EACCES:
     case EPERM:
-      code = 5;
+      code = kFileAccessDeniedCode;
       break;
     case EBADF:
       code = kInvalidHandleCode;
       break;
     default:
-      // errno values that happen to equal a named code keep the plain
-      // "I/O error" message rather than borrowing a wrong meaning.
       return IoStatus::Failure(error, "I/O error " + std::to_string(error));
   }
-  return IoStatus::Failure(code, InOutErrorMessage(code));
+  return IoStatus::InOutFailure(code, InOutErrorMessage(code));
 }
 
 class PosixStandardOutput final : public StandardOutput {

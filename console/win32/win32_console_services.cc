@@ -6,13 +6,10 @@
 #include "console/console_services.h"
 #include "core/ansi_text.h"
 #include "platform/command_line_splitter.h"
+#include "platform/win32/find_first_entry.h"
 
 namespace tobrisk {
 namespace {
-
-// The code page the banner is written in; the console shows it in that
-// code page while the banner is written.
-constexpr UINT kBannerCodePage = 1250;
 
 std::string_view AfterLastSeparator(std::string_view path) {
   const std::size_t last = path.find_last_of("\\/:");
@@ -73,11 +70,7 @@ std::string_view ModuleFileName() {
   // The name as it lies on disk, in its own letter case, whatever case the
   // program was started with.
   static WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA(path, &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    FindClose(search);
-    return found.cFileName;
-  }
+  if (FindFirstEntry(path, &found)) return found.cFileName;
   return AfterLastSeparator(std::string_view(path, length));
 }
 

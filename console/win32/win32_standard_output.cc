@@ -1,5 +1,6 @@
-// Standard output on Windows: the process's STD_OUTPUT_HANDLE. In-out error
-// codes are the system's error codes.
+// Standard output on Windows: the process's STD_OUTPUT_HANDLE. A failed
+// call passes the system's error code on as the in-out code; the named
+// in-out codes that are also Win32 codes (2 to 5) mean the same there.
 #include <windows.h>
 
 #include "console/in_out_error.h"
@@ -8,10 +9,14 @@
 namespace tobrisk {
 namespace {
 
-// A failure whose system code is 0 (a handle set to INVALID_HANDLE_VALUE
-// gives one) counts as a missing handle: code 0 would mean success.
+IoStatus InOutStatus(int code) { return IoStatus::InOutFailure(code, InOutErrorMessage(code)); }
+
+// The failure for a system error code. Code 0 (a handle set to
+// INVALID_HANDLE_VALUE gives one) counts as a missing handle: it would
+// mean success.
 IoStatus StatusFromCode(DWORD code) {
-  const int value = code == 0 ? kInvalidHandleCode : static_cast<int>(code);
+  if (code == 0) return InOutStatus(kInvalidHandleCode);
+  const int value = static_cast<int>(code);
   return IoStatus::Failure(value, InOutErrorMessage(value));
 }
 
@@ -20,7 +25,7 @@ class Win32StandardOutput final : public StandardOutput {
   IoStatus Open(Kind* kind) override {
     handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
     if (handle_ == INVALID_HANDLE_VALUE) return StatusFromCode(GetLastError());
-    if (handle_ == nullptr) return StatusFromCode(kInvalidHandleCode);
+    if (handle_ == nullptr) return InOutStatus(kInvalidHandleCode);
     switch (GetFileType(handle_)) {
       case FILE_TYPE_CHAR:
         *kind = Kind::kCharacterDevice;
@@ -32,7 +37,7 @@ class Win32StandardOutput final : public StandardOutput {
         *kind = Kind::kPipe;
         break;
       default:
-        return StatusFromCode(kInvalidHandleCode);
+        return InOutStatus(kInvalidHandleCode);
     }
     character_device_ = *kind == Kind::kCharacterDevice;
     return IoStatus();
@@ -48,7 +53,7 @@ class Win32StandardOutput final : public StandardOutput {
       // may be in characters rather than bytes, so it is not compared.
       if (character_device_) break;
       // A disk file that takes nothing more is full.
-      if (put == 0) return StatusFromCode(101);
+      if (put == 0) return InOutStatus(kDiskFullCode);
       data += put;
       count -= put;
     }

@@ -13,6 +13,7 @@
 
 #include "core/file_system.h"
 #include "core/win32/win32_existence.h"
+#include "platform/win32/find_first_entry.h"
 #include "platform/win32/unique_handle.h"
 
 namespace tobrisk {
@@ -41,14 +42,6 @@ IoStatus LastErrorStatus() { return SystemStatus(GetLastError()); }
 
 bool HasWildcard(const std::string& path) {
   return path.find_first_of("*?") != std::string::npos;
-}
-
-// The first entry of the folder that matches `path`.
-bool FindFirst(const std::string& path, WIN32_FIND_DATAA* found) {
-  const HANDLE search = FindFirstFileA(path.c_str(), found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
 }
 
 Existence ExistenceOf(DWORD attributes) {
@@ -128,7 +121,7 @@ class Win32FileSystem final : public FileSystem {
     if (HasWildcard(path)) {
       // A pattern: the first entry that matches decides.
       WIN32_FIND_DATAA found;
-      if (!FindFirst(path, &found)) return Existence::kMissing;
+      if (!FindFirstEntry(path.c_str(), &found)) return Existence::kMissing;
       return ExistenceOf(found.dwFileAttributes);
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -139,7 +132,7 @@ class Win32FileSystem final : public FileSystem {
     // The attributes could not be had (access denied, a name too long).
     // If the folder's entry for the name can be read, something is there.
     WIN32_FIND_DATAA found;
-    if (FindFirst(path, &found)) return ExistenceOf(found.dwFileAttributes);
+    if (FindFirstEntry(path.c_str(), &found)) return ExistenceOf(found.dwFileAttributes);
     return Existence::kUnknown;
   }
 

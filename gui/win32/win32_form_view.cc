@@ -74,7 +74,9 @@ std::vector<std::string> SelectedFiles(const char* buffer) {
   return files;
 }
 
-// Room for the folder and all selected names together.
+// Room for the folder and all selected names together: the room the
+// dialog of the program this one continues had, so that the same
+// selections fit and a larger one fails the dialog (a cancel) there too.
 constexpr DWORD kDialogRoom = 65519;
 
 }  // namespace

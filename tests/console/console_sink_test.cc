@@ -8,7 +8,7 @@ namespace tobrisk {
 namespace {
 
 TEST(ConsoleSink, RendersEachReportAsItsBytes) {
-  testing::FakeStandardOutput device;
+  test_support::FakeStandardOutput device;
   OutputWriter out(device);
   ConsoleSink sink(out);
   sink.FileStarted("x.jpg");
@@ -28,7 +28,7 @@ TEST(ConsoleSink, RendersEachReportAsItsBytes) {
 TEST(ConsoleSink, MasksControlCharactersOfReportLinesOnlyWhenAsked) {
   const std::string line = "Extracted: a\x1b]0;x\a\r\nb\x7f_1.wav";
   for (const bool mask : {true, false}) {
-    testing::FakeStandardOutput device;
+    test_support::FakeStandardOutput device;
     OutputWriter out(device);
     ConsoleSink sink(out, mask);
     sink.WriteLine(line);

@@ -8,7 +8,7 @@
 
 #include "console/standard_output.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 class FakeStandardOutput : public StandardOutput {
  public:
@@ -43,4 +43,4 @@ class FakeStandardOutput : public StandardOutput {
   }
 };
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

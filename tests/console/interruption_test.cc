@@ -15,7 +15,7 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::FakeStandardOutput;
+using ::tobrisk::test_support::FakeStandardOutput;
 using Action = InterruptionGate::Action;
 using Kind = StandardOutput::Kind;
 

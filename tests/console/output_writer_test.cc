@@ -8,7 +8,7 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::FakeStandardOutput;
+using ::tobrisk::test_support::FakeStandardOutput;
 using Kind = StandardOutput::Kind;
 
 TEST(OutputWriter, ConsoleGetsEveryStatementAtOnce) {
@@ -42,7 +42,7 @@ TEST(OutputWriter, FilesAndPipesGetTheSameBytesThroughABuffer) {
 
 TEST(OutputWriter, UnusableHandleFailsTheFirstStatement) {
   FakeStandardOutput device;
-  device.open_status = IoStatus::Failure(105, "I/O error 105");
+  device.open_status = IoStatus::InOutFailure(kInvalidHandleCode, "I/O error 105");
   OutputWriter out(device);
   try {
     out.Line("banner");
@@ -69,7 +69,7 @@ TEST(OutputWriter, FailureAtTheFinalHandOverIsRaised) {
   FakeStandardOutput device;
   device.kind = Kind::kDiskFile;
   device.writes_before_failure = 0;
-  device.write_failure = IoStatus::Failure(101, "Disk full");
+  device.write_failure = IoStatus::InOutFailure(kDiskFullCode, "Disk full");
   OutputWriter out(device);
   out.Line("little");
   try {

@@ -22,12 +22,12 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::FakeStandardOutput;
+using ::tobrisk::test_support::FakeStandardOutput;
 using Action = InterruptionGate::Action;
 
 // Outputs that call `after_write` with the bytes written so far after each
 // write, and `at_close` before they close.
-class WatchedFileSystem final : public testing::ForwardingFileSystem {
+class WatchedFileSystem final : public test_support::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   std::function<void(std::size_t)> after_write = [](std::size_t) {};
@@ -87,7 +87,7 @@ struct Moment {
 };
 
 TEST(ReportKeepingFileSystemDeathTest, InterruptionAfterAWriteHandsOnWhatBelongsToIt) {
-  const std::string chunk = testing::MakeWave(8000, 1, 8, 70000);  // two blocks
+  const std::string chunk = test_support::MakeWave(8000, 1, 8, 70000);  // two blocks
   const Moment moments[] = {
       {"after the last byte", chunk.size(), Action::kDeferred, true},
       {"after the first block", 8 + 61440, Action::kDeferred, false},
@@ -96,8 +96,8 @@ TEST(ReportKeepingFileSystemDeathTest, InterruptionAfterAWriteHandsOnWhatBelongs
   };
   for (const Moment& moment : moments) {
     SCOPED_TRACE(moment.what);
-    testing::TempDir dir;
-    testing::WriteFile(dir / "a.jpg", testing::Filler(100) + chunk);
+    test_support::TempDir dir;
+    test_support::WriteFile(dir / "a.jpg", test_support::Filler(100) + chunk);
     EXPECT_EXIT(
         {
           StepCounter = 0;  // no progress report before the chunk

@@ -17,14 +17,14 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::Filler;
-using ::tobrisk::testing::Le32;
-using ::tobrisk::testing::MakeChunk;
-using ::tobrisk::testing::MakeWave;
-using ::tobrisk::testing::ReadFile;
-using ::tobrisk::testing::RecordingSink;
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::Le32;
+using ::tobrisk::test_support::MakeChunk;
+using ::tobrisk::test_support::MakeWave;
+using ::tobrisk::test_support::ReadFile;
+using ::tobrisk::test_support::RecordingSink;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
 using Calls = std::vector<std::string>;
 
 Calls WithoutProgress(const Calls& calls) {
@@ -208,7 +208,7 @@ TEST_F(ExtractFromFileTest, CutChunkKeepsEveryByteTheInputHolds) {
     TempDir dir;
     const std::string path = dir / "cut.jpg";
     WriteFile(path, c.before + c.chunk);
-    testing::FaultyFileSystem files(PlatformFileSystem());
+    test_support::FaultyFileSystem files(PlatformFileSystem());
     files.output_capacity = c.capacity;
     RecordingSink sink;
     StepCounter = 0;
@@ -325,7 +325,7 @@ TEST_F(ExtractFromFileTest, OutputNameThatIsADirectoryIsPassedOver) {
 // test and the creation: both are passed over, the other run's files stay
 // as they are, and the next chunk goes on above the number taken.
 TEST_F(ExtractFromFileTest, NameTakenAtItsCreationIsPassedOver) {
-  testing::FaultyFileSystem files(PlatformFileSystem());
+  test_support::FaultyFileSystem files(PlatformFileSystem());
   files.names_taken_before_creation = 2;
   const std::string first = MakeWave(8000, 1, 8, 3);
   const std::string second = MakeWave(16000, 1, 16, 4);
@@ -342,7 +342,7 @@ TEST_F(ExtractFromFileTest, NameTakenAtItsCreationIsPassedOver) {
 }
 
 TEST_F(ExtractFromFileTest, WriteFailureKeepsWhatTheOutputTook) {
-  testing::FaultyFileSystem files(PlatformFileSystem());
+  test_support::FaultyFileSystem files(PlatformFileSystem());
   files.output_capacity = 6;
   const std::string wave = MakeWave(8000, 1, 8, 100);
   const std::string path = dir_ / "full.jpg";
@@ -353,7 +353,7 @@ TEST_F(ExtractFromFileTest, WriteFailureKeepsWhatTheOutputTook) {
 }
 
 TEST_F(ExtractFromFileTest, FailingCloseIsTheWriteErrorBeforeTheScanGoesOn) {
-  testing::FaultyFileSystem files(PlatformFileSystem());
+  test_support::FaultyFileSystem files(PlatformFileSystem());
   files.fail_close = true;
   const std::string wave = MakeWave(8000, 1, 8, 100);
   const std::string path = dir_ / "lost.jpg";
@@ -366,7 +366,7 @@ TEST_F(ExtractFromFileTest, FailingCloseIsTheWriteErrorBeforeTheScanGoesOn) {
                    "WriteLine:" + FormatLine(wave),
                    "WriteLine:Extracted: " + (dir_ / "lost_1.wav"), "ScanEnded"}));
   EXPECT_EQ(ReadFile(dir_ / "lost_1.wav"), wave);
-  EXPECT_FALSE(testing::Exists(dir_ / "lost_2.wav"));
+  EXPECT_FALSE(test_support::Exists(dir_ / "lost_2.wav"));
   EXPECT_EQ(files.closes, 1);
 }
 
@@ -391,7 +391,7 @@ TEST_F(ExtractFromFileTest, FirstFailureCountsWhenTheCloseFailsAfterIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    testing::FaultyFileSystem files(PlatformFileSystem());
+    test_support::FaultyFileSystem files(PlatformFileSystem());
     files.fail_close = true;
     files.output_capacity = c.capacity;
     RecordingSink sink;
@@ -422,10 +422,10 @@ TEST_F(ExtractFromFileTest, SinkFailureClosesFilesAndStillEndsTheScan) {
   EXPECT_EQ(WithoutProgress(sink_.calls).back(), "ScanEnded");
   // The output was complete and closed before the failure went on.
   EXPECT_EQ(ReadFile(dir_ / "sink_1.wav"), wave);
-  EXPECT_FALSE(testing::Exists(dir_ / "sink_2.wav"));
+  EXPECT_FALSE(test_support::Exists(dir_ / "sink_2.wav"));
   // The input is closed: it can be replaced.
   std::filesystem::remove(path);
-  EXPECT_FALSE(testing::Exists(path));
+  EXPECT_FALSE(test_support::Exists(path));
 }
 
 TEST_F(ExtractFromFileTest, MissingInputBetweenOthersDoesNotDisturbThem) {

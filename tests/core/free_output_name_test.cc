@@ -19,7 +19,7 @@ namespace {
 // The platform's file services, except that the existence test of the
 // output names of one base is answered by `answer`, given the number in
 // the name; every name looked up is recorded.
-class AnsweredNames : public testing::ForwardingFileSystem {
+class AnsweredNames : public test_support::ForwardingFileSystem {
  public:
   AnsweredNames(std::string base, std::function<Existence(std::int64_t)> answer)
       : ForwardingFileSystem(PlatformFileSystem()),
@@ -41,7 +41,7 @@ class AnsweredNames : public testing::ForwardingFileSystem {
 };
 
 TEST(FreeOutputName, CountsPastTheLargest32BitNumber) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string base = dir / "photo";
   constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
   // Every name from 2147483645 to 2147483649 is taken; what follows is
@@ -61,7 +61,7 @@ TEST(FreeOutputName, CountsPastTheLargest32BitNumber) {
 }
 
 TEST(FreeOutputName, StopsAtANameThatIsFreeOrCannotBeLookedUp) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string base = dir / "memo";
   const struct {
     Existence third;
@@ -88,7 +88,7 @@ TEST(FreeOutputName, StopsAtANameThatIsFreeOrCannotBeLookedUp) {
 
 // The existence test finds every name free; the creation of each number
 // goes as `create` says, and is recorded.
-class AnsweredCreations : public testing::ForwardingFileSystem {
+class AnsweredCreations : public test_support::ForwardingFileSystem {
  public:
   AnsweredCreations(std::string base, std::function<IoStatus(std::int64_t)> create)
       : ForwardingFileSystem(PlatformFileSystem()),
@@ -110,7 +110,7 @@ class AnsweredCreations : public testing::ForwardingFileSystem {
 };
 
 TEST(FreeOutputName, NameTakenAtItsCreationIsPassedOver) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string base = dir / "memo";
   // Another run created 1 and 2 right after they were found free.
   AnsweredCreations files(base, [](std::int64_t number) {
@@ -123,12 +123,12 @@ TEST(FreeOutputName, NameTakenAtItsCreationIsPassedOver) {
   EXPECT_EQ(output.name.path, base + "_3.wav");
   EXPECT_EQ(files.created, (std::vector<std::string>{base + "_1.wav", base + "_2.wav",
                                                      base + "_3.wav"}));
-  EXPECT_TRUE(testing::Exists(base + "_3.wav"));
-  EXPECT_FALSE(testing::Exists(base + "_1.wav"));
+  EXPECT_TRUE(test_support::Exists(base + "_3.wav"));
+  EXPECT_FALSE(test_support::Exists(base + "_1.wav"));
 }
 
 TEST(FreeOutputName, AnyOtherCreationFailureEndsTheSearch) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string base = dir / "memo";
   AnsweredCreations files(base, [](std::int64_t number) {
     return number == 5 ? IoStatus::NameTaken(17, "File exists")

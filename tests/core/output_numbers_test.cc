@@ -13,12 +13,12 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::Filler;
-using ::tobrisk::testing::MakeWave;
-using ::tobrisk::testing::ReadFile;
-using ::tobrisk::testing::RecordingSink;
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::MakeWave;
+using ::tobrisk::test_support::ReadFile;
+using ::tobrisk::test_support::RecordingSink;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
 
 // A call that has used number 2147483647 takes 2147483648 for its next
 // chunk and 2147483649 for the one after: the number it remembers is not

@@ -14,11 +14,11 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::Filler;
-using ::tobrisk::testing::MakeChunk;
-using ::tobrisk::testing::RecordingSink;
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::MakeChunk;
+using ::tobrisk::test_support::RecordingSink;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
 
 std::vector<std::string> Progress(const RecordingSink& sink) {
   std::vector<std::string> texts;

@@ -25,15 +25,15 @@ namespace tobrisk {
 namespace {
 
 namespace fs = std::filesystem;
-using ::tobrisk::testing::Le32;
-using ::tobrisk::testing::MakeChunk;
-using ::tobrisk::testing::MakeWave;
-using ::tobrisk::testing::ModelExtraction;
-using ::tobrisk::testing::ModelOutcome;
-using ::tobrisk::testing::ReadFile;
-using ::tobrisk::testing::RecordingSink;
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::Le32;
+using ::tobrisk::test_support::MakeChunk;
+using ::tobrisk::test_support::MakeWave;
+using ::tobrisk::test_support::ModelExtraction;
+using ::tobrisk::test_support::ModelOutcome;
+using ::tobrisk::test_support::ReadFile;
+using ::tobrisk::test_support::RecordingSink;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
 
 // What a folder holds, by names relative to it ("sub/name"): the bytes of
 // each file, and this mark for a folder.
@@ -333,7 +333,7 @@ TEST(ScanEquivalence, NamesTakenFoldersAndPathsWithDots) {
   ScanEquivalence check;
   const std::string wave = MakeWave(8000, 2, 16, 20);
   const std::string three = wave + "x" + MakeWave(44100, 1, 8, 3) + "yy" + wave;
-  const std::string one = testing::Filler(50) + wave;
+  const std::string one = test_support::Filler(50) + wave;
   struct Row {
     std::string what;
     std::vector<std::string> inputs;

@@ -13,7 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 std::string Picture(std::size_t length) {
@@ -232,4 +232,4 @@ TEST_F(ConsoleE2eTest, InputWithoutRecordingSaysSo) {
 }
 
 }  // namespace
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

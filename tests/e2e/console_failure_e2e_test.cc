@@ -26,7 +26,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 class ConsoleFailureE2eTest : public ::testing::Test {
@@ -534,4 +534,4 @@ TEST_F(ConsoleFailureE2eTest, OutputNamesThatAreLinksAreNeverWrittenThrough) {
 }
 
 }  // namespace
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -23,7 +23,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 bool IsLinux() { return TargetName() == "linux"; }
@@ -193,4 +193,4 @@ TEST(ConsoleInterruptionE2eTest, InterruptionWhileReportLinesAreHandedOnWaitsFor
 }
 
 }  // namespace
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

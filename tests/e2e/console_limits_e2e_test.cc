@@ -15,7 +15,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 // What the process may keep resident beyond a run over a tiny input: the
@@ -115,4 +115,4 @@ TEST_F(ConsoleLimitsE2eTest, InputLargerThan2GiBIsScannedWhole) {
 }
 
 }  // namespace
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

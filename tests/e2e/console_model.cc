@@ -4,7 +4,7 @@
 
 #include "tests/support/extraction_model.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 ModelResult ModelConsoleRun(const std::string& content, const std::string& path,
                             const std::vector<std::string>& output_names,
@@ -32,4 +32,4 @@ ModelResult ModelConsoleRun(const std::string& content, const std::string& path,
   return result;
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 struct ModelResult {
   std::string out;                   // the bytes on standard output
@@ -24,4 +24,4 @@ ModelResult ModelConsoleRun(const std::string& content, const std::string& path,
                             const std::vector<std::string>& output_names,
                             std::int64_t& step_counter);
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -19,7 +19,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 bool IsLinux() { return TargetName() == "linux"; }
@@ -255,4 +255,4 @@ TEST(ConsoleProcessE2eTest, InterruptionThatIsIgnoredLeavesTheRunAlone) {
 }
 
 }  // namespace
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -16,7 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 // A name that would set the terminal's title and clear its screen.
@@ -120,4 +120,4 @@ TEST(ConsoleTerminalE2eTest, FailureReportShowsPathsOnATerminalAsOnStandardOutpu
 }
 
 }  // namespace
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -5,7 +5,7 @@
 
 #include "tests/e2e/program_runner.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 // The banner line with its line end, in the bytes the build writes.
 inline std::string BannerLine() {
@@ -35,4 +35,4 @@ inline std::string ModuleName() {
   return TargetName() == "win32" ? "Tobrisk.exe" : "tobrisk";
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -9,7 +9,7 @@
 #include "tests/e2e/expected_output.h"
 #include "tests/e2e/program_runner.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 struct Report {
   std::string kind;
@@ -42,4 +42,4 @@ inline void ExpectFailureReport(const RunResult& result, const std::string& kind
   EXPECT_EQ(report.message, message);
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

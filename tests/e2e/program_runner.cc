@@ -20,7 +20,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 std::string Environment(const char* name, const char* fallback) {
@@ -262,4 +262,4 @@ RunResult StartedProgram::Wait() {
   return result;
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -13,7 +13,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 enum class StdoutKind {
   kFile,          // a regular file
@@ -109,4 +109,4 @@ class StartedProgram {
 // "linux" or "win32": which build of the program is under test.
 std::string TargetName();
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

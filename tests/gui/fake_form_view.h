@@ -14,7 +14,7 @@
 #include "gui/form_view.h"
 #include "gui/unit1.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 struct Box {
   std::string caption;
@@ -75,4 +75,4 @@ class FakeFormView : public FormView {
   std::vector<Box> failure_boxes;
 };
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -19,13 +19,13 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::Box;
-using ::tobrisk::testing::FakeFormView;
-using ::tobrisk::testing::Filler;
-using ::tobrisk::testing::MakeChunk;
-using ::tobrisk::testing::MakeWave;
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::Box;
+using ::tobrisk::test_support::FakeFormView;
+using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::MakeChunk;
+using ::tobrisk::test_support::MakeWave;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
 using Lines = std::vector<std::string>;
 
 constexpr char kFormatLine[] = "SampleRate:8000Hz , Channels:1 , BitsPerSample:8";
@@ -126,7 +126,7 @@ TEST_F(Form1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
   EXPECT_EQ(view_.panels[1].rfind("Working [", 0), 0u) << view_.panels[1];
   EXPECT_EQ(Busy, 0);
   // The cut chunk's output keeps every byte of it that the input holds.
-  EXPECT_EQ(testing::ReadFile(dir_ / "b_1.wav"), MakeChunk(5000, Filler(600)));
+  EXPECT_EQ(test_support::ReadFile(dir_ / "b_1.wav"), MakeChunk(5000, Filler(600)));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
   EXPECT_TRUE(form_.CloseQuery());
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 constexpr std::int64_t kCopyBlock = 61440;
@@ -196,4 +196,4 @@ ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_
   return outcome;
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 struct ModelOutcome {
   // The sink's calls, in the form RecordingSink records them.
@@ -56,4 +56,4 @@ ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_
                              std::int64_t step_counter,
                              const std::function<bool(const std::string&)>& taken);
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

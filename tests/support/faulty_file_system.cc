@@ -5,7 +5,7 @@
 
 #include "tests/support/files.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 class FaultyOutput : public OutputFile {
@@ -61,4 +61,4 @@ IoStatus FaultyFileSystem::CreateNew(const std::string& path,
   return created;
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

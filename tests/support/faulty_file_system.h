@@ -10,7 +10,7 @@
 #include "core/file_system.h"
 #include "tests/support/forwarding_file_system.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 class FaultyFileSystem : public ForwardingFileSystem {
  public:
@@ -30,4 +30,4 @@ class FaultyFileSystem : public ForwardingFileSystem {
                      std::unique_ptr<OutputFile>* file) override;
 };
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

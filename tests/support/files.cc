@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -75,4 +75,4 @@ std::string Filler(std::size_t length, char fill) {
   return std::string(length, fill);
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

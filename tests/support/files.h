@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
@@ -31,4 +31,4 @@ std::string Filler(std::size_t length, char fill = 'x');
 std::string Le32(std::uint32_t value);
 std::string Le16(std::uint16_t value);
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -7,7 +7,7 @@
 
 #include "core/file_system.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 class ForwardingFileSystem : public FileSystem {
  public:
@@ -33,4 +33,4 @@ class ForwardingFileSystem : public FileSystem {
   FileSystem& real_;
 };
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -8,7 +8,7 @@
 
 #include "core/extraction_sink.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 class RecordingSink : public ExtractionSink {
  public:
@@ -30,4 +30,4 @@ class RecordingSink : public ExtractionSink {
   }
 };
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -5,7 +5,7 @@
 #include <random>
 #include <system_error>
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 TempDir::TempDir() {
   std::random_device entropy;
@@ -31,4 +31,4 @@ std::string TempDir::operator/(const std::string& name) const {
   return (path_ / name).string();
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

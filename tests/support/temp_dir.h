@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 class TempDir {
  public:
@@ -21,4 +21,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -32,7 +32,7 @@ std::string ProgramPath() {
   return "Z:" + path;
 }
 
-std::string Join(const testing::TempDir& dir, const std::string& name) {
+std::string Join(const test_support::TempDir& dir, const std::string& name) {
   return dir.path().string() + "\\" + name;
 }
 
@@ -121,7 +121,7 @@ struct Outcome {
 Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
                    std::optional<HANDLE> out_handle = std::nullopt,
                    const std::string& program = ProgramPath()) {
-  testing::TempDir streams;
+  test_support::TempDir streams;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   const std::string out_path = Join(streams, "out");
   const std::string err_path = Join(streams, "err");
@@ -185,7 +185,7 @@ TEST(TobriskProcess, CommandLinesSplitIntoTheseArguments) {
       {"\"C:\\Program Files\\Tobrisk.exe\" a.jpg", {"a.jpg"}},
       {"Tobrisk.exe caf\xE9.jpg \xC8\xFD.jpg", {"caf\xE9.jpg", "\xC8\xFD.jpg"}},
   };
-  testing::TempDir dir;  // empty: every argument names a missing file
+  test_support::TempDir dir;  // empty: every argument names a missing file
   for (const auto& c : cases) {
     const Outcome outcome = RunTobrisk(c.command_line, dir.path().string());
     EXPECT_EQ(outcome.exit_code, 0u) << c.command_line;
@@ -195,7 +195,7 @@ TEST(TobriskProcess, CommandLinesSplitIntoTheseArguments) {
 }
 
 TEST(TobriskProcess, StandAlonePairsAndALoneQuoteLeaveNoArgument) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const Outcome outcome = RunTobrisk("Tobrisk.exe \"\" \"\" \"", dir.path().string());
   EXPECT_EQ(outcome.exit_code, 0u);
   EXPECT_EQ(outcome.out,
@@ -207,8 +207,8 @@ TEST(TobriskProcess, StandAlonePairsAndALoneQuoteLeaveNoArgument) {
 }
 
 TEST(TobriskProcess, InputHeldOpenForWritingEndsTheRunWithTheReport) {
-  testing::TempDir dir;
-  const std::string wave = testing::MakeWave(8000, 1, 8, 64);
+  test_support::TempDir dir;
+  const std::string wave = test_support::MakeWave(8000, 1, 8, 64);
   // Names outside ASCII show the OEM conversion of the report.
   const std::string first = "first\xE9.jpg";
   const std::string held = "h\xE9ld.jpg";
@@ -253,8 +253,8 @@ TEST(TobriskProcess, InputHeldOpenForWritingEndsTheRunWithTheReport) {
 }
 
 TEST(TobriskProcess, PatternsExistByTheirFirstMatch) {
-  testing::TempDir dir;
-  PutFile(Join(dir, "photo.jpg"), testing::MakeWave(8000, 1, 8, 4));
+  test_support::TempDir dir;
+  PutFile(Join(dir, "photo.jpg"), test_support::MakeWave(8000, 1, 8, 4));
   ASSERT_TRUE(CreateDirectoryA(Join(dir, "sub1").c_str(), nullptr));
   // "sub?" and "*" first match a folder: missing. "ph*.jpg" matches the
   // file: it exists, and opening the pattern is the open error.
@@ -271,7 +271,7 @@ TEST(TobriskProcess, PatternsExistByTheirFirstMatch) {
 }
 
 TEST(TobriskProcess, PipeWithoutReaderIsAnInOutError) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
@@ -289,8 +289,8 @@ TEST(TobriskProcess, PipeWithoutReaderIsAnInOutError) {
 }
 
 TEST(TobriskProcess, NoStandardOutputHandleFailsTheBanner) {
-  testing::TempDir dir;
-  PutFile(Join(dir, "photo.jpg"), testing::MakeWave(8000, 1, 8, 4));
+  test_support::TempDir dir;
+  PutFile(Join(dir, "photo.jpg"), test_support::MakeWave(8000, 1, 8, 4));
   // Started under another letter case of its name, the report still names
   // the file as it lies on disk.
   std::string program = ProgramPath();

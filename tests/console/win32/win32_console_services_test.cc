@@ -45,7 +45,7 @@ TEST(Win32ConsoleServices, AddressesBecomeOffsetsIntoTheImage) {
 }
 
 TEST(Win32ConsoleServices, StandardErrorGetsTheReportInTheOemCodePage) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string path = dir / "err.txt";
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, FALSE};
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
@@ -66,7 +66,7 @@ TEST(Win32ConsoleServices, StandardErrorGetsTheReportInTheOemCodePage) {
       WideCharToMultiByte(CP_OEMCP, 0, wide, length, oem, 128, nullptr, nullptr);
   const std::string expected(oem, static_cast<std::size_t>(oem_length));
   ASSERT_NE(expected, ansi) << "the two code pages agree; nothing to see";
-  EXPECT_EQ(testing::ReadFile(path), expected);
+  EXPECT_EQ(test_support::ReadFile(path), expected);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ IoStatus OpenAs(HANDLE handle, Kind* kind) {
 }
 
 TEST(Win32StandardOutput, KindOfTheHandle) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string path = dir / "out.txt";
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -61,13 +61,14 @@ TEST(Win32StandardOutput, MissingHandleIsCode105) {
     SetLastError(0);
     const IoStatus status = OpenAs(handle, &kind);
     EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.kind(), IoStatus::Kind::kInOutCode);
     EXPECT_EQ(status.code(), kInvalidHandleCode);
     EXPECT_EQ(status.text(), "I/O error 105");
   }
 }
 
 TEST(Win32StandardOutput, WritesReachTheFileWhole) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string path = dir / "out.txt";
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -78,7 +79,7 @@ TEST(Win32StandardOutput, WritesReachTheFileWhole) {
     const std::string bytes = "line\r\n\x9A\xE1\r" + std::string(70000, 'z');
     EXPECT_TRUE(ProcessStandardOutput().Write(bytes.data(), bytes.size()).ok());
     CloseHandle(file);
-    EXPECT_EQ(testing::ReadFile(path), bytes);
+    EXPECT_EQ(test_support::ReadFile(path), bytes);
   }
 }
 
@@ -93,6 +94,7 @@ TEST(Win32StandardOutput, PipeWithoutReaderGivesTheSystemCode) {
     ASSERT_TRUE(ProcessStandardOutput().Open(&kind).ok());
     const IoStatus status = ProcessStandardOutput().Write("abc", 3);
     EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.kind(), IoStatus::Kind::kSystemError);
     EXPECT_EQ(status.code(), ERROR_NO_DATA);
     EXPECT_EQ(status.text(), "I/O error 232");
   }

@@ -28,9 +28,9 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::RecordingSink;
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::RecordingSink;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
 
 int LockForWriting(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR);
@@ -44,7 +44,7 @@ int LockForWriting(const std::string& path) {
 TEST(PosixFileSystem, InputLockedForWritingGivesTheOpenError) {
   TempDir dir;
   const std::string path = dir / "locked.jpg";
-  WriteFile(path, testing::MakeWave(8000, 1, 8, 4));
+  WriteFile(path, test_support::MakeWave(8000, 1, 8, 4));
   const int fd = LockForWriting(path);
   RecordingSink sink;
   try {
@@ -62,7 +62,7 @@ TEST(PosixFileSystem, InputLockedForWritingGivesTheOpenError) {
 TEST(PosixFileSystem, InputWithABsdLockForWritingGivesTheOpenError) {
   TempDir dir;
   const std::string path = dir / "locked.jpg";
-  WriteFile(path, testing::MakeWave(8000, 1, 8, 4));
+  WriteFile(path, test_support::MakeWave(8000, 1, 8, 4));
   const int fd = open(path.c_str(), O_RDWR);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
   std::unique_ptr<InputFile> input;
@@ -91,7 +91,7 @@ TEST(PosixFileSystem, OpenInputAndOutputHoldBsdLocks) {
   TempDir dir;
   const std::string path = dir / "held.jpg";
   const std::string output = dir / "held_1.wav";
-  WriteFile(path, testing::MakeWave(8000, 1, 8, 4));
+  WriteFile(path, test_support::MakeWave(8000, 1, 8, 4));
   RecordingSink sink;
   bool checked = false;
   sink.on_call = [&](const std::string& call) {
@@ -110,7 +110,7 @@ TEST(PosixFileSystem, OpenInputAndOutputHoldBsdLocks) {
 TEST(PosixFileSystem, OpenInputHoldsAReadLock) {
   TempDir dir;
   const std::string path = dir / "held.jpg";
-  WriteFile(path, testing::MakeWave(8000, 1, 8, 4));
+  WriteFile(path, test_support::MakeWave(8000, 1, 8, 4));
   RecordingSink sink;
   bool write_lock_refused = false;
   sink.on_call = [&](const std::string& call) {
@@ -134,7 +134,7 @@ TEST(PosixFileSystem, OpenOutputHoldsAWriteLock) {
   TempDir dir;
   const std::string path = dir / "held.jpg";
   const std::string output = dir / "held_1.wav";
-  WriteFile(path, testing::MakeWave(8000, 1, 8, 4));
+  WriteFile(path, test_support::MakeWave(8000, 1, 8, 4));
   const auto lock_refused = [&](short type) {
     const int fd = open(output.c_str(), type == F_RDLCK ? O_RDONLY : O_WRONLY);
     EXPECT_GE(fd, 0);
@@ -176,10 +176,10 @@ TEST(PosixFileSystem, FailureClosesOutputAndInputBeforeScanEnded) {
   TempDir dir;
   // A write failure (the output takes 20 bytes) and a read failure (the
   // chunk runs past the end of the input).
-  const std::string wave = testing::MakeWave(8000, 1, 8, 100);
+  const std::string wave = test_support::MakeWave(8000, 1, 8, 100);
   WriteFile(dir / "full.jpg", wave);
-  WriteFile(dir / "cut.jpg", testing::MakeChunk(500, "WAVE"));
-  testing::FaultyFileSystem files(PlatformFileSystem());
+  WriteFile(dir / "cut.jpg", test_support::MakeChunk(500, "WAVE"));
+  test_support::FaultyFileSystem files(PlatformFileSystem());
   files.output_capacity = 20;
   for (const char* name : {"full", "cut"}) {
     SCOPED_TRACE(name);
@@ -333,14 +333,14 @@ TEST(PosixFileSystem, InputThatCannotBeReachedGivesTheOpenErrorWithTheReason) {
 
 TEST(PosixFileSystem, OutputNamesThatCannotBeReached) {
   TempDir dir;
-  const std::string wave = testing::MakeWave(8000, 1, 8, 4);
+  const std::string wave = test_support::MakeWave(8000, 1, 8, 4);
   // o_1.wav is a loop of links: something is there, so the name is taken.
   std::filesystem::create_symlink("o_1.wav", dir / "o_1.wav");
   WriteFile(dir / "o.jpg", wave);
   RecordingSink sink;
   StepCounter = 0;
   EXPECT_EQ(ExtractFromFile(dir / "o.jpg", sink), 1);
-  EXPECT_EQ(testing::ReadFile(dir / "o_2.wav"), wave);
+  EXPECT_EQ(test_support::ReadFile(dir / "o_2.wav"), wave);
 
   // Every name of the outputs of this input is too long: the search stops
   // at the first, whose creation says why.
@@ -370,7 +370,7 @@ TEST(PosixFileSystem, OutputIsClosedOnceWhetherByCloseOrAtTheEnd) {
   closed.reset();
   EXPECT_EQ(fcntl(other, F_GETFD), FD_CLOEXEC);
   close(other);
-  EXPECT_EQ(testing::ReadFile(dir / "a.wav"), "RIFF");
+  EXPECT_EQ(test_support::ReadFile(dir / "a.wav"), "RIFF");
 
   // Without Close, the end of the output closes it.
   std::unique_ptr<OutputFile> dropped;
@@ -393,17 +393,17 @@ TEST(PosixFileSystem, OutputNeverWritesThroughALink) {
   WriteFile(target, "precious");
   ASSERT_EQ(symlink(target.c_str(), (dir / "o_1.wav").c_str()), 0);
   ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "o_2.wav").c_str()), 0);
-  WriteFile(dir / "o.jpg", testing::MakeWave(8000, 1, 8, 4));
+  WriteFile(dir / "o.jpg", test_support::MakeWave(8000, 1, 8, 4));
   RecordingSink sink;
   StepCounter = 0;
   // o_1.wav exists (through its link); o_2.wav is a dangling link, which
   // the existence test takes as free and the exclusive creation finds
   // taken, without following it: the output goes to o_3.wav.
   EXPECT_EQ(ExtractFromFile(dir / "o.jpg", sink), 1);
-  EXPECT_EQ(testing::ReadFile(target), "precious");
-  EXPECT_FALSE(testing::Exists(dir / "nowhere"));
+  EXPECT_EQ(test_support::ReadFile(target), "precious");
+  EXPECT_FALSE(test_support::Exists(dir / "nowhere"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "o_2.wav"));
-  EXPECT_EQ(testing::ReadFile(dir / "o_3.wav"), testing::MakeWave(8000, 1, 8, 4));
+  EXPECT_EQ(test_support::ReadFile(dir / "o_3.wav"), test_support::MakeWave(8000, 1, 8, 4));
 }
 
 // Exclusive creation tells a name taken by whatever is there (a file that
@@ -436,8 +436,8 @@ TEST(PosixFileSystem, CreationTellsATakenNameFromOtherFailures) {
     EXPECT_EQ(created.text(), c.text);
     EXPECT_EQ(output, nullptr);
   }
-  EXPECT_FALSE(testing::Exists(dir / "nowhere"));
-  EXPECT_EQ(testing::ReadFile(dir / "file.wav"), "x");
+  EXPECT_FALSE(test_support::Exists(dir / "nowhere"));
+  EXPECT_EQ(test_support::ReadFile(dir / "file.wav"), "x");
 }
 
 }  // namespace

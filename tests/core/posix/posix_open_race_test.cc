@@ -40,8 +40,8 @@ extern "C" int __wrap_stat(const char* path, struct stat* info) {
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
 
 TEST(PosixOpenRace, FileReplacedAfterItsTypeWasSeenIsRefused) {
   TempDir dir;

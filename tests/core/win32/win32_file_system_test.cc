@@ -19,11 +19,11 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::MakeWave;
-using ::tobrisk::testing::ReadFile;
-using ::tobrisk::testing::RecordingSink;
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::MakeWave;
+using ::tobrisk::test_support::ReadFile;
+using ::tobrisk::test_support::RecordingSink;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
 using Calls = std::vector<std::string>;
 
 // What the system says about an error code, as the messages carry it.
@@ -127,7 +127,7 @@ TEST_F(Win32FileSystemTest, OpenOutputIsSharedWithNobody) {
 
 // File services whose existence test is beaten by another process: right
 // after the test has found the first name free, a file appears under it.
-class RacedFileSystem : public testing::ForwardingFileSystem {
+class RacedFileSystem : public test_support::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   Existence TestExistence(const std::string& path) override {

@@ -16,8 +16,8 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::ReadFile;
-using ::tobrisk::testing::TempDir;
+using ::tobrisk::test_support::ReadFile;
+using ::tobrisk::test_support::TempDir;
 
 // The handle of this process that is open on the file `path`, looked for
 // among the small handle values the system hands out; null when none is.

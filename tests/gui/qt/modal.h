@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 
 template <typename Widget>
 void WhenModal(std::function<void(Widget*)> act) {
@@ -23,4 +23,4 @@ void WhenModal(std::function<void(Widget*)> act) {
   timer->start();
 }
 
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

@@ -42,12 +42,12 @@
 namespace tobrisk {
 namespace {
 
-using ::tobrisk::testing::Filler;
-using ::tobrisk::testing::MakeChunk;
-using ::tobrisk::testing::MakeWave;
-using ::tobrisk::testing::TempDir;
-using ::tobrisk::testing::WhenModal;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::MakeChunk;
+using ::tobrisk::test_support::MakeWave;
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WhenModal;
+using ::tobrisk::test_support::WriteFile;
 using Lines = std::vector<std::string>;
 
 // What a message box showed when the test answered it.
@@ -187,9 +187,12 @@ TEST_F(QtForm1Test, ComponentsAtStart) {
   EXPECT_EQ(window_.font().family(), form1::kFontName);
   EXPECT_EQ(window_.font().pixelSize(), form1::kFontPixelHeight);
   // The icon at every size it is drawn in, from the icon files built in.
-  EXPECT_EQ(window_.windowIcon().availableSizes(),
-            (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+  // The sizes are those the build installs (TOBRISK_ICON_SIZES).
+  constexpr int kIconSizes[] = {TOBRISK_ICON_SIZES};
+  QList<QSize> sizes;
+  for (int size : kIconSizes) sizes.append(QSize(size, size));
+  EXPECT_EQ(window_.windowIcon().availableSizes(), sizes);
+  for (int size : kIconSizes) {
     QFile built_in(QStringLiteral(":/icons/tobrisk-%1.png").arg(size));
     QFile drawn(QStringLiteral(TOBRISK_ICONS_DIR "/tobrisk-%1.png").arg(size));
     ASSERT_TRUE(built_in.open(QIODevice::ReadOnly) && drawn.open(QIODevice::ReadOnly)) << size;
@@ -335,7 +338,7 @@ TEST_F(QtForm1Test, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
   window_.OpenFilesWhenShown({name});
   EXPECT_TRUE(QTest::qWaitFor(
       [this] { return Memo1()->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
-  const std::string first_output = ::tobrisk::testing::ReadFile(dir_ / "caf\xe9\xff_1.wav");
+  const std::string first_output = ::tobrisk::test_support::ReadFile(dir_ / "caf\xe9\xff_1.wav");
 
   QString proposal;
   WhenModal<QFileDialog>([this, &proposal](QFileDialog* dialog) {
@@ -352,7 +355,7 @@ TEST_F(QtForm1Test, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
   EXPECT_EQ(second_run[5], "-- PROCESSING: 1 of 1 : " + dir_.path().string() + "/" +
                                proposal.toStdString());
   EXPECT_EQ(second_run[9], "SUCCESS: Wav files extracted: 1 from " + proposal.toStdString());
-  EXPECT_EQ(::tobrisk::testing::ReadFile(dir_ / "caf\xe9\xff_2.wav"), first_output);
+  EXPECT_EQ(::tobrisk::test_support::ReadFile(dir_ / "caf\xe9\xff_2.wav"), first_output);
 
   WhenModal<QFileDialog>([this, proposal](QFileDialog* dialog) {
     dialog->setDirectory(QString::fromStdString((dir_ / "other")));
@@ -447,7 +450,7 @@ TEST_F(QtForm1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
   EXPECT_EQ(Log(), expected);
   EXPECT_TRUE(ProgressPanel().startsWith("Working [")) << ProgressPanel().toStdString();
   // The cut chunk's output keeps all of it that the input holds.
-  EXPECT_EQ(testing::ReadFile(dir_ / "b_1.wav"), MakeChunk(5000, Filler(900)));
+  EXPECT_EQ(test_support::ReadFile(dir_ / "b_1.wav"), MakeChunk(5000, Filler(900)));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
   EXPECT_EQ(Busy, 0);
   EXPECT_TRUE(window_.close());  // the window is idle again

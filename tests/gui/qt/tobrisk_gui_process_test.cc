@@ -16,7 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace tobrisk::testing {
+namespace tobrisk::test_support {
 namespace {
 
 struct Ended {
@@ -302,4 +302,4 @@ TEST(TobriskGuiProcess, ClosedStandardErrorOnAnXDisplay) {
 }
 
 }  // namespace
-}  // namespace tobrisk::testing
+}  // namespace tobrisk::test_support

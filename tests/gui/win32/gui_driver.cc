@@ -33,10 +33,10 @@
 
 namespace {
 
-using ::tobrisk::testing::Exists;
-using ::tobrisk::testing::Filler;
-using ::tobrisk::testing::MakeWave;
-using ::tobrisk::testing::WriteFile;
+using ::tobrisk::test_support::Exists;
+using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::MakeWave;
+using ::tobrisk::test_support::WriteFile;
 
 int failures = 0;
 
@@ -268,7 +268,7 @@ std::string Drop(const Gui& gui, const std::string& drops, const std::vector<std
   MoveFileA((drops + "\\request.new").c_str(), (drops + "\\request").c_str());
   if (!WaitFor([&] { return Exists(done); }, 60000)) return "<no answer>";
   Sleep(100);
-  std::string word = ::tobrisk::testing::ReadFile(done);
+  std::string word = ::tobrisk::test_support::ReadFile(done);
   while (!word.empty() && (word.back() == '\n' || word.back() == '\r')) word.pop_back();
   return word;
 }
@@ -549,7 +549,7 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
   CheckEqual(WindowText(gui.memo), before_failure + Lines(failed_run),
              "the log keeps the lines up to the failed file's processing line");
   Check(!Exists(dir + "\\fc_1.wav"), "the third file was not processed");
-  Check(::tobrisk::testing::ReadFile(dir + "\\fb_2.wav") == cut.substr(3000),
+  Check(::tobrisk::test_support::ReadFile(dir + "\\fb_2.wav") == cut.substr(3000),
         "the cut file's output holds every byte of its chunk");
   // More lines than the log shows: it has followed them downwards.
   const auto first_visible = SendMessageA(gui.memo, EM_GETFIRSTVISIBLELINE, 0, 0);
