@@ -388,7 +388,7 @@ int RunVerb(std::string command, const std::string& dir) {
         "the verb's picture runs in the window:\n" + WindowText(gui.memo));
   CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after the verb's picture");
   const std::string output = dir + "\\verb photo_1.wav";
-  Check(Exists(output) && ::tobrisk::testing::ReadFile(output) == wave,
+  Check(Exists(output) && ::tobrisk::test_support::ReadFile(output) == wave,
         "the recovered WAV is the picture's recording");
   CloseAndCheckExit(gui);
   return Verdict();
