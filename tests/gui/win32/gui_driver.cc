@@ -15,6 +15,7 @@
 //                           command-line run), create <folder>\ready and
 //                           wait for <folder>\shot (for a screenshot)
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <cstdio>
