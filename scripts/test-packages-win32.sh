@@ -9,6 +9,7 @@
 # its package target (scripts/test.sh builds them), or the zip and the
 # installer in the folder given (the release's dist/, say) and the win32
 # build; about 40 seconds.
+# shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
@@ -102,7 +103,7 @@ install_and_check() {
   installed=$(winepath -u "$expect_folder")
   installed=${installed%/}
   check "installed: the programs, the texts and the uninstaller" \
-    test "$(cd "$installed" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
+    test "$(find "$installed" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' '|')" = \
     "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|Uninstall.exe|"
   for file in Tobrisk.exe "Tobrisk GUI.exe" README.txt LICENSE.txt; do
     check "installed $file is the zip's" cmp -s "$installed/$file" "$work/zip/$file"
@@ -166,7 +167,7 @@ cp samples/voice-memo.jpg "$tools/"
 (cd "$tools" && wine ./Tobrisk.exe voice-memo.jpg </dev/null >/dev/null)
 uninstall_and_check 'C:\Tools\Tobrisk Test'
 check "the folder keeps the user's files only" \
-  test "$(cd "$tools" && ls -A | LC_ALL=C sort | tr '\n' '|')" = "voice-memo.jpg|voice-memo_1.wav|"
+  test "$(find "$tools" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' '|')" = "voice-memo.jpg|voice-memo_1.wav|"
 check "the user's WAV in it is untouched" cmp -s "$tools/voice-memo_1.wav" samples/memo.wav
 rm -rf "$(dirname "$tools")"
 prefix_files >"$work/after"
