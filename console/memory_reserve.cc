@@ -11,7 +11,7 @@ namespace {
 // be had as well; and below the size from which the C library maps blocks
 // of their own (128 KiB), so that once released it stays in the heap for
 // the next small allocation, the exception object.
-constexpr std::size_t kReserveSize = 96 * 1024;
+constexpr std::size_t kReserveSize = std::size_t{96} * 1024;
 
 void* reserve = nullptr;
 

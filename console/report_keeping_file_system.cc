@@ -44,7 +44,7 @@ class HoldingOutput final : public OutputFile {
   }
 
   IoStatus Close() override {
-    const IoStatus closed = file_->Close();
+    IoStatus closed = file_->Close();
     out_.Release();
     return closed;
   }
@@ -63,7 +63,7 @@ Existence ReportKeepingFileSystem::TestExistence(const std::string& path) {
 IoStatus ReportKeepingFileSystem::OpenForReading(const std::string& path,
                                                  std::unique_ptr<InputFile>* file) {
   std::unique_ptr<InputFile> opened;
-  const IoStatus status = files_.OpenForReading(path, &opened);
+  IoStatus status = files_.OpenForReading(path, &opened);
   if (opened) *file = std::make_unique<ReleasingInput>(std::move(opened), out_);
   return status;
 }
@@ -71,7 +71,7 @@ IoStatus ReportKeepingFileSystem::OpenForReading(const std::string& path,
 IoStatus ReportKeepingFileSystem::CreateNew(const std::string& path,
                                             std::unique_ptr<OutputFile>* file) {
   std::unique_ptr<OutputFile> created;
-  const IoStatus status = files_.CreateNew(path, &created);
+  IoStatus status = files_.CreateNew(path, &created);
   if (created) *file = std::make_unique<HoldingOutput>(std::move(created), out_);
   return status;
 }

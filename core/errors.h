@@ -28,12 +28,15 @@ class Exception : public std::exception {
   const void* raise_address_ = nullptr;
 };
 
+// The arguments are a class name and a base, which take no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TOBRISK_FAILURE_KIND(Kind, Base)                          \
   class Kind : public Base {                                      \
    public:                                                        \
     using Base::Base;                                             \
     const char* KindName() const override { return #Kind; }       \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 TOBRISK_FAILURE_KIND(EStreamError, Exception);
 TOBRISK_FAILURE_KIND(EFileStreamError, EStreamError);

@@ -10,6 +10,7 @@
 # names installed before (by an earlier run, say) are removed first; the
 # packages are removed at the end whatever happens. Needs the linux build
 # (scripts/test.sh builds it); about 20 seconds.
+# shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
@@ -63,9 +64,9 @@ check "tobrisk-gui suggests tobrisk" test "$(field "$gui_deb" Suggests)" = tobri
 files_of() {  # the files (no folders) in a package, sorted
   dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^[^.]*\.\//, "/"); print }' | LC_ALL=C sort
 }
-icons=""
+icons=()
 for size in "${icon_sizes[@]}"; do
-  icons+="/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png "
+  icons+=("/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png")
 done
 expect_files() { tr ' ' '\n' <<<"$*" | grep . | LC_ALL=C sort; }
 console_metainfo=/usr/share/metainfo/org.example.tobrisk.console.metainfo.xml
@@ -75,7 +76,7 @@ check "tobrisk holds the program, its man page, metainfo, copyright and changelo
     /usr/share/doc/tobrisk/copyright /usr/share/doc/tobrisk/changelog.gz) <(files_of "$console_deb")
 check "tobrisk-gui holds the window, its man page, desktop entry, metainfo, icons, copyright, changelog" \
   diff -u <(expect_files /usr/bin/tobrisk-gui /usr/share/man/man1/tobrisk-gui.1.gz \
-    /usr/share/applications/tobrisk-gui.desktop $gui_metainfo $icons /usr/share/icons/hicolor/scalable/apps/tobrisk.svg \
+    /usr/share/applications/tobrisk-gui.desktop $gui_metainfo "${icons[@]}" /usr/share/icons/hicolor/scalable/apps/tobrisk.svg \
     /usr/share/doc/tobrisk-gui/copyright /usr/share/doc/tobrisk-gui/changelog.gz) <(files_of "$gui_deb")
 
 echo "lintian:"

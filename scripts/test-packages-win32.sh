@@ -10,6 +10,7 @@
 # user's. Needs the win32 build and its package target (scripts/test.sh
 # builds them), or the zip and the installer in the folder given (the
 # release's dist/, say) and the win32 build; about a minute.
+# shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
@@ -130,7 +131,7 @@ install_and_check() {
   installed=$(winepath -u "$expect_folder")
   installed=${installed%/}
   check "installed: the programs, the texts, the uninstaller and its record" \
-    test "$(cd "$installed" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
+    test "$(find "$installed" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' '|')" = \
     "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|Uninstall.dat|Uninstall.exe|"
   for file in Tobrisk.exe "Tobrisk GUI.exe" README.txt LICENSE.txt; do
     check "installed $file is the zip's" cmp -s "$installed/$file" "$unpacked/$file"
@@ -310,7 +311,7 @@ check "install over an edited README.txt: refused with exit code 80" \
 check "the folder is as it was" diff -r "$work/tools-before" "$tools"
 uninstall_and_check 'C:\Tools\Tobrisk Test'
 check "the folder keeps the user's files and the edited README.txt only" \
-  test "$(cd "$tools" && ls -A | LC_ALL=C sort | tr '\n' '|')" = \
+  test "$(find "$tools" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' '|')" = \
   "README.txt|voice-memo.jpg|voice-memo_1.wav|"
 wine reg export "$environment_key" "$(winepath -w "$work/environment-after.reg")" /y </dev/null >/dev/null
 check "the long PATH is byte for byte the one before the installation" \

@@ -46,7 +46,7 @@ differ=()
 for file in $(cd dist && ls); do
   if ! cmp -s "dist/$file" "$copy/dist/$file"; then differ+=("$file"); fi
 done
-((${#differ[@]})) || { echo "ok: both builds gave the same bytes: $(cd dist && ls | tr '\n' ' ')"; exit 0; }
+((${#differ[@]})) || { echo "ok: both builds gave the same bytes: $(cd dist && printf '%s ' *)"; exit 0; }
 
 # What differs, file by file: diffoscope's report, whole in
 # build/release-differences/, its start here. It sees into the packages

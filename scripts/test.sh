@@ -112,6 +112,11 @@ run_ctest() {
   return "$status"
 }
 
+section "Style: the formatter, clang-tidy and shellcheck"
+# First, so that a finding ends the run before the long builds; lint.sh
+# configures the Linux build, whose compile commands clang-tidy reads.
+scripts/lint.sh
+
 section "Linux build and tests"
 cmake --preset linux
 cmake --build --preset linux

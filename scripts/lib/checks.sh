@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The checks of the package tests, sourced by scripts/test-packages-*.sh:
 # each check prints what it found true, and the first one that is not
 # ends the test.

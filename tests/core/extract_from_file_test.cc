@@ -192,7 +192,7 @@ TEST_F(ExtractFromFileTest, CutChunkKeepsEveryByteTheInputHolds) {
       {"cut by one byte", Filler(700), wave.substr(0, wave.size() - 1), -1, "Stream read error"},
       {"cut inside the first block", "ab", MakeChunk(5000, Filler(3001, 'd')), -1,
        "Stream read error"},
-      {"cut after whole blocks", "ab", MakeChunk(3 * 61440, Filler(2 * 61440, 'd')), -1,
+      {"cut after whole blocks", "ab", MakeChunk(3 * 61440, Filler(std::size_t{2} * 61440, 'd')), -1,
        "Stream read error"},
       {"cut inside a later block", "", MakeChunk(3 * 61440, Filler(61440 + 7, 'd')), -1,
        "Stream read error"},

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -174,7 +175,7 @@ TEST_P(FindTagTest, ReadsNothingBeforeOrAfterItsBytes) {
     std::string text(count - 1, 'F');
     text += "RIFF";
     for (std::uint8_t* at : {page.begin(), page.end() - text.size()}) {
-      std::memcpy(at, text.data(), text.size());
+      std::copy(text.begin(), text.end(), at);
       ASSERT_EQ(GetParam().find(at, count), count - 1)
           << "count " << count << (at == page.begin() ? ", at the start" : ", at the end");
     }

@@ -21,7 +21,7 @@ namespace {
 // What the process may keep resident beyond a run over a tiny input: the
 // scan's and the copy's buffers fit many times over; a copy that held the
 // chunk, or a scan that held the input, would not.
-constexpr long kMemoryBoundKib = 16 * 1024;
+constexpr long kMemoryBoundKib = 16L * 1024;
 
 class ConsoleLimitsE2eTest : public ::testing::Test {
  protected:

@@ -78,7 +78,7 @@ bool IsTheFile(const char* path, const char* name) {
 }  // namespace
 
 extern "C" void* malloc(size_t size) {
-  if (!pool_refused && size > 64 * 1024) {
+  if (!pool_refused && size > size_t{64} * 1024) {
     pool_refused = true;
     return nullptr;
   }

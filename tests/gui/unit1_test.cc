@@ -37,7 +37,7 @@ class Form1Test : public ::testing::Test {
   // A picture-like input with one embedded wave chunk, long enough for
   // progress reports.
   std::string Photo(const std::string& name) {
-    const std::string path = dir_ / name;
+    std::string path = dir_ / name;
     WriteFile(path, Filler(600) + MakeWave(8000, 1, 8, 100) + Filler(600));
     return path;
   }
@@ -136,7 +136,7 @@ TEST_F(Form1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
 // characters longer, cannot be created.
 std::string LongestInputName(const TempDir& dir) {
   for (std::size_t length = 251; length > 0; --length) {
-    const std::string name = std::string(length, 'n') + ".jpg";
+    std::string name = std::string(length, 'n') + ".jpg";
     std::unique_ptr<OutputFile> file;
     if (PlatformFileSystem().CreateNew(dir / name, &file).ok()) {
       EXPECT_TRUE(file->Close().ok());

@@ -30,7 +30,7 @@ TEST(CommandLineSplitter, SplitsAsTheRulesSay) {
       {"t \" \"", {" "}},
       {"t -h /? --x", {"-h", "/?", "--x"}},
       {"t *.jpg ph?to.jpg", {"*.jpg", "ph?to.jpg"}},
-      {"t a\x01" "b\x1F" "c", {"a", "b", "c"}},          // control characters separate
+      {"t a\001b\037c", {"a", "b", "c"}},              // control characters separate
       {"t \"a\tb\"", {"a\tb"}},
       {"t caf\xE9.jpg \xA9", {"caf\xE9.jpg", "\xA9"}},   // high bytes are ordinary
       {"t \\\"a b\\\"", {"\\a b\\"}},                    // no escape character

@@ -24,7 +24,7 @@ class RecordingSink : public ExtractionSink {
   std::function<void(const std::string&)> on_call;
 
  private:
-  void Record(std::string call) {
+  void Record(const std::string& call) {
     calls.push_back(call);
     if (on_call) on_call(call);
   }

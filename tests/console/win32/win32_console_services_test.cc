@@ -19,7 +19,7 @@ TEST(Win32ConsoleServices, BannerIsInCodePage1250) {
   // U+00E1 and U+0159: the first is E1 in 1250 as in Latin-1, the second
   // exists only in the Central European code page (F8).
   EXPECT_EQ(BannerBytes("by Petr Nov\xC3\xA1k"), "by Petr Nov\xE1k");
-  EXPECT_EQ(BannerBytes("\xC5\x99" "ASCII"), "\xF8" "ASCII");
+  EXPECT_EQ(BannerBytes(std::string("\xC5\x99") + "ASCII"), std::string("\xF8") + "ASCII");
 }
 
 TEST(Win32ConsoleServices, ModuleNameIsTheExecutablesFileName) {

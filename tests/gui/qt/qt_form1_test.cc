@@ -31,6 +31,7 @@
 #include <QTest>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/busy.h"
@@ -143,7 +144,7 @@ class QtForm1Test : public ::testing::Test {
   // `file_type` (counted from 0, when given) and `typed` in its name field,
   // and is accepted with Open; `on_accepted` runs as the dialog closes.
   void OpenAndChoose(const QString& typed, int file_type = -1,
-                     std::function<void()> on_accepted = {}) {
+                     const std::function<void()>& on_accepted = {}) {
     WhenModal<QFileDialog>([this, typed, file_type, on_accepted](QFileDialog* dialog) {
       dialog->setDirectory(QString::fromStdString(dir_.path().string()));
       if (on_accepted) QObject::connect(dialog, &QDialog::accepted, on_accepted);
@@ -162,7 +163,7 @@ class QtForm1Test : public ::testing::Test {
   void AtProgressReports(std::function<void()> act) {
     auto* timer = new QTimer(&window_);
     timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [act] {
+    QObject::connect(timer, &QTimer::timeout, [act = std::move(act)] {
       if (Busy == -1) act();
     });
     timer->start();

@@ -174,6 +174,14 @@ std::string BytesOrNone(const std::string& path) {
   return Exists(path) ? ReadFile(path) : "(none)";
 }
 
+// The log lines of input `number` of `count`, `file`, with one chunk.
+std::string OneChunkLines(const std::string& file, int number, int count) {
+  const std::string base = file.substr(0, file.rfind('.'));
+  return "-- PROCESSING: " + std::to_string(number) + " of " + std::to_string(count) + " : " +
+         file + "\nSignature found.\n" + "SampleRate:8000Hz , Channels:1 , BitsPerSample:8\n" +
+         "Extracted: " + base + "_1.wav\nSUCCESS: Wav files extracted: 1 from " + file + "\n";
+}
+
 // Every argument is a path, also one that looks like an option of Qt's:
 // "-platform" would make Qt load a platform named after the next
 // argument, and "-reverse", or "-style" with the path after it, would be
@@ -197,10 +205,7 @@ TEST(TobriskGuiProcess, ArgumentsThatLookLikeQtsOptionsAreFiles) {
     for (int i = 0; i < count; ++i) {
       const std::string& file = files[static_cast<std::size_t>(i)];
       const std::string base = file.substr(0, file.rfind('.'));
-      expected += "-- PROCESSING: " + std::to_string(i + 1) + " of " + std::to_string(count) +
-                  " : " + file + "\nSignature found.\n" +
-                  "SampleRate:8000Hz , Channels:1 , BitsPerSample:8\n" + "Extracted: " + base +
-                  "_1.wav\nSUCCESS: Wav files extracted: 1 from " + file + "\n";
+      expected += OneChunkLines(file, i + 1, count);
       EXPECT_EQ(BytesOrNone(dir / (base + "_1.wav")), wave) << file;
     }
     EXPECT_EQ(BytesOrNone(dir / "notes.txt"), expected + "\n");  // the log, then the note's line end

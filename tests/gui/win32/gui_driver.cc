@@ -20,6 +20,7 @@
 //                           pictures with a picture of its own put in for
 //                           %1, and checks that the window recovers it
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <cstdio>

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Checks the house style: the formatter (.clang-format) and clang-tidy
+# (.clang-tidy) over the C++ sources that git tracks, shellcheck over every
+# shell script it tracks. Every finding names its file and line; any
+# finding fails the run, after all three have run.
+#
+#   scripts/lint.sh         check
+#   scripts/lint.sh --fix   apply the formatter to the same sources instead
+#
+# clang-tidy reads the linux preset's compile_commands.json: the script
+# configures the preset and builds what the sources include from the
+# build (the window's ui_form1.h, and the libraries that its step waits
+# for, which the Linux build then reuses). Runs as many checks at once as
+# there are processors; a source that passed clang-tidy is checked again
+# only once it, a header it includes, its compile command or the checks
+# change (scripts/lib/clang_tidy_sources.py).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The C++ sources (the .in templates are not C++ until CMake fills them).
+cpp_sources() { git ls-files -z -- '*.cc' '*.h'; }
+
+if [[ ${1:-} == --fix ]]; then
+  cpp_sources | xargs -0 clang-format -i
+  exit 0
+elif (($# > 0)); then
+  echo "usage: $0 [--fix]" >&2
+  exit 2
+fi
+
+found=()
+
+echo "-- clang-format: $(cpp_sources | tr -cd '\0' | wc -c) files"
+# One line for each place that the formatter would change (it shows the
+# line itself as well), and how to apply it.
+if ! report=$(cpp_sources | xargs -0 clang-format --dry-run --Werror 2>&1); then
+  grep -F -- '-Wclang-format-violations' <<<"$report" || printf '%s\n' "$report"
+  echo "(scripts/lint.sh --fix applies the formatter)"
+  found+=(clang-format)
+fi
+
+# The scripts: *.sh, and any other file that starts with a sh or bash
+# shebang.
+scripts=()
+while IFS= read -r -d '' file; do
+  if [[ $file == *.sh ]] || head -n 1 "$file" | grep -qE '^#!.*[/ ](ba)?sh( |$)'; then
+    scripts+=("$file")
+  fi
+done < <(git ls-files -z)
+echo "-- shellcheck: ${#scripts[@]} scripts"
+shellcheck -f gcc "${scripts[@]}" || found+=(shellcheck)
+
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target tobrisk_qt_view_autogen >/dev/null
+# The sources that the linux build compiles; the others (the Windows ones)
+# have no compile command here.
+mapfile -d '' sources < <(git ls-files -z -- '*.cc')
+scripts/lib/clang_tidy_sources.py build/linux "${sources[@]}" || found+=(clang-tidy)
+
+if ((${#found[@]} > 0)); then
+  echo "lint: findings of ${found[*]}" >&2
+  exit 1
+fi
+echo "lint: no findings"
