@@ -3,13 +3,15 @@
 # contents, and the installer under Wine in a fresh prefix of its own
 # (build/wine-packages, made anew on every run): a silent install into
 # Program Files, the files, shortcuts and uninstall entry it leaves, the
-# installed Tobrisk.exe on the sample, a silent uninstall that takes away
-# everything installed and nothing else, the same with /D= into a
-# folder that also holds the user's own files, an update over an earlier
-# installation, and the refusal to replace or delete a file of the
-# user's. Needs the win32 build and its package target (scripts/test.sh
-# builds them), or the zip and the installer in the folder given (the
-# release's dist/, say) and the win32 build; about a minute.
+# installed Tobrisk.exe on the sample, the verbs for pictures (their
+# command line, and their drop target called as Explorer calls it), a
+# silent uninstall that takes away everything installed and nothing
+# else, the same with /D= into a folder that also holds the user's own
+# files, an update over an earlier installation, and the refusal to
+# replace or delete a file of the user's. Needs the win32 build and its
+# package target (scripts/test.sh builds them), or the zip and the
+# installer in the folder given (the release's dist/, say) and the win32
+# build; about two minutes.
 set -euo pipefail
 given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."

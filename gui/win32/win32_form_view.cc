@@ -238,9 +238,9 @@ void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
 // drop with a folder among its names, since a folder is no input.
 // WM_DROPFILES comes once the drop is over, so there is no drag feedback
 // to refuse it with; the drop target answers Explorer with the result.
-// The run starts from a message of its own, so that
-// the drop ends at once for the program it came from (under Wine the drag
-// source would otherwise wait for the whole run). The names are copied
+// The run starts from a message of its own, so that the drop ends at once
+// for the program it came from (under Wine the drag source would
+// otherwise wait for the whole run). The names are copied
 // through TForm1::Attempt: running out of memory there gives the failure
 // box, and nothing is thrown through the window procedure.
 bool Win32FormView::TakeDrop(HDROP drop) {
