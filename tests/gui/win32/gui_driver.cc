@@ -4,7 +4,8 @@
 // guard, the About box, the failure box and the exit code.
 //
 // With --outside it checks instead the files brought from outside: paths
-// on the command line and, with --drops, files dropped onto the window.
+// on the command line (COM's words among them) and, with --drops, files
+// dropped onto the window.
 // With --verb it runs an installed verb's command line.
 // A drop is asked of scripts/test-gui-win32.sh, which drags the files from
 // an X program onto the window; Wine turns that into WM_DROPFILES.
@@ -30,9 +31,11 @@
 #include <shlobj.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -371,6 +374,21 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
   }
 
   CloseAndCheckExit(gui);
+
+  // The words with which COM starts the drop target's server, typed by a
+  // user before a picture: files, as every argument is then.
+  WriteFile(dir + "\\words.jpg", photo);
+  Gui words;
+  if (Start(program, dir, " /TobriskDropTarget -Embedding words.jpg", &words)) {
+    std::vector<std::string> expected_words = {"FAILED: File /TobriskDropTarget does not exist!",
+                                               "FAILED: File -Embedding does not exist!"};
+    for (const auto& line : PhotoLines("words.jpg", 3, 3, "words.jpg")) {
+      expected_words.push_back(line);
+    }
+    Check(WaitFor([&] { return WindowText(words.memo) == Lines(expected_words); }),
+          "COM's words among files are files:\n" + WindowText(words.memo));
+    CloseAndCheckExit(words);
+  }
   return Verdict();
 }
 
@@ -523,6 +541,12 @@ bool Adopt(HWND form, Gui* gui) {
   return gui->memo != nullptr && gui->status_bar != nullptr && gui->remote_buffer != nullptr;
 }
 
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // What Explorer does for a verb whose DropTarget is the class `clsid`:
 // creates its object in a local server, and drags and drops the chosen
 // files, given in an order other than their names', onto it.
@@ -587,8 +611,7 @@ int RunDropTarget(const std::string& clsid_text, const std::string& dir) {
             WindowText(gui.memo));
   CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after the verb's pictures");
   for (const std::string& output : {dir + "\\verb b photo_1.wav", dir + "\\verb a_1.wav"}) {
-    Check(Exists(output) && ::tobrisk::testing::ReadFile(output) == wave,
-          "the recovered WAV is the picture's recording: " + output);
+    Check(Contents(output) == wave, "the recovered WAV is the picture's recording: " + output);
   }
   Check(Forms().size() == 1, "still one window");
 
