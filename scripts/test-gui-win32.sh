@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of "Tobrisk GUI.exe": the driver starts it under Wine on
 # a virtual X display and works it as a user would, first through its menu,
+# then as Explorer's verbs do (through its drop target, which COM starts),
 # then with files brought from outside (its command line, files dropped
 # onto it). Needs the win32 build, and the linux build for the drag source.
 set -euo pipefail
@@ -68,8 +69,14 @@ fi
 
 [[ -x $drag_source ]] || { echo "missing $drag_source: build the linux preset first" >&2; exit 1; }
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/menu" "$scratch/outside" "$scratch/exchange"
+# The drop target's class, registered for the built program while this
+# test runs, as the installer registers it for the installed one.
+clsid=$(sed -n 's/^TOBRISK_DROP_TARGET_CLSID:INTERNAL=//p' "$build/CMakeCache.txt")
+[[ $clsid == {*} ]] || { echo "no TOBRISK_DROP_TARGET_CLSID in $build/CMakeCache.txt" >&2; exit 1; }
+class_key="HKLM\\Software\\Classes\\CLSID\\$clsid"
+unregister() { wine reg delete "$class_key" /f </dev/null >/dev/null 2>&1 || true; }
+trap 'unregister; rm -rf "$scratch"' EXIT
+mkdir "$scratch/menu" "$scratch/verb" "$scratch/outside" "$scratch/exchange"
 
 # The driver runs in a Wine desktop of its own: the default desktop of a
 # Wine server that earlier tests started without a display cannot show
@@ -79,6 +86,18 @@ mkdir "$scratch/menu" "$scratch/outside" "$scratch/exchange"
 output=$(xvfb-run -a wine explorer /desktop=TobriskTest,1024x768 \
   "$driver" "$(winepath -w "$program")" "$(winepath -w "$scratch/menu")" 2>&1 |
   tr -d '\r' | grep -v 'FS volume label and serial are not available' || true)
+echo "$output"
+[[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]
+
+# Explorer's verbs: the driver creates the drop target's object, as
+# Explorer does (COM starts the program with the class's command line and
+# "-Embedding"), and drops two pictures on it.
+wine reg add "$class_key\\LocalServer32" /ve /d "\"$(winepath -w "$program")\" /TobriskDropTarget" /f \
+  </dev/null >/dev/null
+output=$(xvfb-run -a wine explorer /desktop=TobriskVerbs,1024x768 \
+  "$driver" --drop-target "$clsid" "$(winepath -w "$scratch/verb")" 2>&1 |
+  tr -d '\r' | grep -v 'FS volume label and serial are not available' || true)
+unregister
 echo "$output"
 [[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]
 

@@ -3,13 +3,15 @@
 # contents, and the installer under Wine in a fresh prefix of its own
 # (build/wine-packages, made anew on every run): a silent install into
 # Program Files, the files, shortcuts and uninstall entry it leaves, the
-# installed Tobrisk.exe on the sample, a silent uninstall that takes away
-# everything installed and nothing else, the same with /D= into a
-# folder that also holds the user's own files, an update over an earlier
-# installation, and the refusal to replace or delete a file of the
-# user's. Needs the win32 build and its package target (scripts/test.sh
-# builds them), or the zip and the installer in the folder given (the
-# release's dist/, say) and the win32 build; about a minute.
+# installed Tobrisk.exe on the sample, the verbs for pictures (their
+# command line, and their drop target called as Explorer calls it), a
+# silent uninstall that takes away everything installed and nothing
+# else, the same with /D= into a folder that also holds the user's own
+# files, an update over an earlier installation, and the refusal to
+# replace or delete a file of the user's. Needs the win32 build and its
+# package target (scripts/test.sh builds them), or the zip and the
+# installer in the folder given (the release's dist/, say) and the win32
+# build; about two minutes.
 # shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
@@ -145,13 +147,28 @@ install_and_check() {
   check "Send To entry \"Tobrisk\" runs Tobrisk GUI.exe" \
     test "$(link_target "$send_to/Tobrisk.lnk")" = "$expect_folder\\Tobrisk GUI.exe"
   read_verbs
-  local extension
-  for extension in .jpg .jpeg; do
-    check "verb \"Recover WAV with Tobrisk\" for $extension pictures" test "$(verb_values "$extension")" = \
-      "(Default) REG_SZ Recover WAV with Tobrisk|Icon REG_SZ $expect_folder\\Tobrisk GUI.exe,0|MultiSelectModel REG_SZ Document|"
-    check "its command runs Tobrisk GUI.exe on the picture" \
-      test "$(verb_values "$extension" '\\command')" = "(Default) REG_SZ \"$expect_folder\\Tobrisk GUI.exe\" \"%1\"|"
+  local verb kind
+  for verb in 'SystemFileAssociations\.jpg\shell\TobriskRecoverWav' \
+    'SystemFileAssociations\.jpeg\shell\TobriskRecoverWav' 'Directory\shell\TobriskRecoverWavs'; do
+    if [[ $verb == Directory* ]]; then
+      check "verb \"Recover WAVs with Tobrisk\" for folders, for any number of them" \
+        test "$(key_values "$verb")" = \
+        "(Default) REG_SZ Recover WAVs with Tobrisk|Icon REG_SZ $expect_folder\\Tobrisk GUI.exe,0|MultiSelectModel REG_SZ Player|"
+    else
+      kind=${verb#*\\}
+      check "verb \"Recover WAV with Tobrisk\" for ${kind%%\\*} pictures, for any number of them" \
+        test "$(key_values "$verb")" = \
+        "(Default) REG_SZ Recover WAV with Tobrisk|Icon REG_SZ $expect_folder\\Tobrisk GUI.exe,0|MultiSelectModel REG_SZ Player|"
+    fi
+    check "its command runs Tobrisk GUI.exe on one item" \
+      test "$(key_values "$verb\\command")" = "(Default) REG_SZ \"$expect_folder\\Tobrisk GUI.exe\" \"%1\"|"
+    check "its drop target is the window's class" \
+      test "$(key_values "$verb\\DropTarget")" = "CLSID REG_SZ $clsid|"
   done
+  check "the class is Tobrisk GUI" test "$(key_values "CLSID\\$clsid")" = "(Default) REG_SZ Tobrisk GUI|"
+  check "its local server is Tobrisk GUI.exe with the marker of COM's start" \
+    test "$(key_values "CLSID\\$clsid\\LocalServer32")" = \
+    "(Default) REG_SZ \"$expect_folder\\Tobrisk GUI.exe\" /TobriskDropTarget|"
   read_programs_key
   check "uninstall entry: name" test "$(reg_value DisplayName)" = "REG_SZ Tobrisk"
   check "uninstall entry: version" test "$(reg_value DisplayVersion)" = "REG_SZ 1.0"
@@ -173,14 +190,24 @@ install_and_check() {
     sh "$size" "$bytes"
 }
 
-# The verbs for pictures, as `reg query /s` prints them, read once.
-pictures_key='HKLM\Software\Classes\SystemFileAssociations'
+# The class of the window's drop target, as the build has it.
+clsid=$(sed -n 's/^TOBRISK_DROP_TARGET_CLSID:INTERNAL=//p' "$build/CMakeCache.txt")
+[[ $clsid == {*} ]] || { echo "no TOBRISK_DROP_TARGET_CLSID in $build/CMakeCache.txt" >&2; exit 1; }
+# The keys of the verbs and of the drop target's class, as `reg query /s`
+# prints them, read once (a key that is not there prints nothing).
+classes_key='HKLM\Software\Classes'
 read_verbs() {
-  wine reg query "$pictures_key" /s </dev/null 2>/dev/null | tr -d '\r' >"$work/verbs"
+  local key
+  for key in SystemFileAssociations 'Directory\shell' "CLSID\\$clsid"; do
+    wine reg query "$classes_key\\$key" /s </dev/null 2>/dev/null | tr -d '\r' || true
+  done >"$work/verbs"
 }
-verb_values() {  # EXTENSION [SUBKEY]: the verb key's values, "name type data|" each
-  sed -n "/^HKEY_LOCAL_MACHINE\\\\Software\\\\Classes\\\\SystemFileAssociations\\\\$1\\\\shell\\\\TobriskRecoverWav${2:-}\$/,/^\$/p" \
-    "$work/verbs" | sed -n 's/^    \([^ ].*\)    \(REG_[A-Z_]*\)    \(.*\)$/\1 \2 \3|/p' | tr -d '\n'
+key_values() {  # KEY under HKLM\Software\Classes: its values, "name type data|" each
+  KEY="HKEY_LOCAL_MACHINE\\Software\\Classes\\$1" awk '
+    $0 == ENVIRON["KEY"] { inside = 1; next }
+    inside && $0 == "" { exit }
+    inside && sub(/^    /, "") { n = split($0, field, /    /); printf "%s %s %s|", field[1], field[2], field[3] }
+  ' "$work/verbs"
 }
 
 # Whether Uninstall.dat holds exactly the installed files and their
@@ -235,12 +262,26 @@ run_verb() {
   [[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]
 }
 
+# Does what Explorer does for a verb whose drop target is the class given:
+# the driver creates its object (COM starts the installed window) and
+# drops two pictures on it.
+run_drop_target() {
+  local driver=$build/tests/gui/win32/gui_driver.exe output
+  mkdir "$work/drop-target"
+  output=$(timeout 180 xvfb-run -a wine explorer /desktop=TobriskDropTarget,1024x768 \
+    "$(winepath -w "$driver")" --drop-target "$1" "$(winepath -w "$work/drop-target")" \
+    2>&1 </dev/null | tr -d '\r')
+  echo "$output" | grep -v 'FS volume label' >&2
+  [[ $(tail -n 1 <<<"$output") == "gui_driver: all checks passed" ]]
+}
+
 uninstall_and_check() {
   local folder=$1
   check "silent uninstall" run_wine "$folder\\Uninstall.exe" /S
   check "uninstall entry removed" bash -c '! wine reg query "$1" </dev/null >/dev/null 2>&1' sh "$programs_key"
   read_verbs
-  check "the verbs for pictures removed" bash -c '! grep -q TobriskRecoverWav "$1"' sh "$work/verbs"
+  check "the verbs for pictures and folders and the drop target's class removed" \
+    bash -c '! grep -q -e TobriskRecoverWav -e "$2" "$1"' sh "$work/verbs" "$clsid"
 }
 
 # 1. Into Program Files; the installation folder is added at the end of
@@ -264,7 +305,11 @@ check "Tobrisk.exe in a Command Prompt runs the installed one on the sample" \
 check "its report is the built program's" cmp -s "$work/memos.out" "$work/reference.out"
 check "the recovered WAV is the memo" cmp -s "$work/memos/voice-memo_1.wav" samples/memo.wav
 check "the verb's registered command line recovers a picture's WAV in the window" \
-  run_verb "$(verb_values .jpg '\\command' | sed 's/^(Default) REG_SZ \(.*\)|$/\1/')"
+  run_verb "$(key_values 'SystemFileAssociations\.jpg\shell\TobriskRecoverWav\command' |
+    sed 's/^(Default) REG_SZ \(.*\)|$/\1/')"
+check "the verb's drop target, called as Explorer calls it, runs two pictures in one window" \
+  run_drop_target "$(key_values 'SystemFileAssociations\.jpg\shell\TobriskRecoverWav\DropTarget' |
+    sed 's/^CLSID REG_SZ \(.*\)|$/\1/')"
 uninstall_and_check 'C:\Program Files\Tobrisk'
 wine reg export "$environment_key" "$(winepath -w "$work/environment-after.reg")" /y </dev/null >/dev/null
 check "the PATH is byte for byte the one before the installation" \

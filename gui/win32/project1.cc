@@ -1,6 +1,7 @@
 // Tobrisk GUI: shows the main window, runs the paths of its command line
-// as a selection, and runs its message loop until the window is closed.
-// Exit code 0.
+// as a selection (or, started by COM, serves the drop target of
+// Explorer's verbs), and runs its message loop until the window is
+// closed. Exit code 0.
 #include <windows.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/ansi_text.h"
 #include "gui/unit1.h"
+#include "gui/win32/drop_target_server.h"
 #include "gui/win32/win32_form_view.h"
 #include "platform/command_line_splitter.h"
 
@@ -25,6 +27,13 @@ int Project1(HINSTANCE instance) {
   // without them.
   std::vector<std::string> files;
   form.Attempt([&] { files = SplitCommandLine(GetCommandLineA(), AnsiCharacterStep); });
+  // Started by COM for one of Explorer's verbs: the chosen items come as
+  // a drop on the drop target, which is there until the window closes.
+  DropTargetServer server(view);
+  if (IsDropTargetServerStart(files)) {
+    files.clear();
+    server.Start();
+  }
   view.OpenFilesWhenShown(std::move(files));
   return view.RunMessageLoop();
 }

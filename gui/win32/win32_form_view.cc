@@ -209,9 +209,12 @@ LRESULT Win32FormView::Handle(HWND window, UINT message, WPARAM wparam,
       return 0;
     case WM_QUERYENDSESSION:  // the user logs off or the system shuts down
       return form_->CloseQuery() ? TRUE : FALSE;
-    case WM_DROPFILES:
-      DropFiles(reinterpret_cast<HDROP>(wparam));
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wparam);
+      TakeDrop(drop);
+      DragFinish(drop);
       return 0;
+    }
     case kOpenPendingFiles:
       form_->OpenFiles(std::exchange(pending_files_, {}));
       return 0;
@@ -236,12 +239,13 @@ void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
 // them. A drop during a run is ignored, as File > Open is then; so is a
 // drop with a folder among its names, since a folder is no input.
 // WM_DROPFILES comes once the drop is over, so there is no drag feedback
-// to refuse it with. The run starts from a message of its own, so that
-// the drop ends at once for the program it came from (under Wine the drag
-// source would otherwise wait for the whole run). The names are copied
+// to refuse it with; the drop target answers Explorer with the result.
+// The run starts from a message of its own, so that the drop ends at once
+// for the program it came from (under Wine the drag source would
+// otherwise wait for the whole run). The names are copied
 // through TForm1::Attempt: running out of memory there gives the failure
 // box, and nothing is thrown through the window procedure.
-void Win32FormView::DropFiles(HDROP drop) {
+bool Win32FormView::TakeDrop(HDROP drop) {
   std::vector<std::string> files;
   const bool copied = form_->Attempt([&] {
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
@@ -251,18 +255,18 @@ void Win32FormView::DropFiles(HDROP drop) {
       files.push_back(std::move(name));
     }
   });
-  DragFinish(drop);
   const auto is_folder = [](const std::string& name) {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   };
   if (!copied || form_->Running() || !pending_files_.empty() ||
       std::any_of(files.begin(), files.end(), is_folder)) {
-    return;
+    return false;
   }
   // The window is shown: the run starts from the message loop, as the
   // command line's does.
   OpenFilesWhenShown(std::move(files));
+  return !pending_files_.empty();
 }
 
 int Win32FormView::RunMessageLoop() {

@@ -32,6 +32,11 @@ class Win32FormView final : public FormView {
   // message loop has started, that is after the window has been shown
   // and painted.
   void OpenFilesWhenShown(std::vector<std::string> files);
+  // Takes the files of a drop (WM_DROPFILES, or the drop of Explorer's
+  // verb on the drop target) for a run, in their order. False when the
+  // drop is refused, as File > Open is then: during a run, and for a drop
+  // with a folder among its names. Does not free `drop`.
+  bool TakeDrop(HDROP drop);
 
   void AppendLogLine(const std::string& text) override;
   void ScrollLogLineDown() override;
@@ -50,7 +55,6 @@ class Win32FormView final : public FormView {
   LRESULT Handle(HWND window, UINT message, WPARAM wparam,
                  LPARAM lparam);
   void CreateComponents();
-  void DropFiles(HDROP drop);
 
   HINSTANCE instance_;
   TForm1* form_ = nullptr;

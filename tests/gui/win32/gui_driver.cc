@@ -4,7 +4,8 @@
 // guard, the About box, the failure box and the exit code.
 //
 // With --outside it checks instead the files brought from outside: paths
-// on the command line and, with --drops, files dropped onto the window.
+// on the command line (COM's words among them) and, with --drops, files
+// dropped onto the window.
 // With --verb it runs an installed verb's command line.
 // A drop is asked of scripts/test-gui-win32.sh, which drags the files from
 // an X program onto the window; Wine turns that into WM_DROPFILES.
@@ -19,14 +20,25 @@
 //                           runs the command line of Explorer's verb for
 //                           pictures with a picture of its own put in for
 //                           %1, and checks that the window recovers it
+//        gui_driver --drop-target <CLSID> <empty work folder>
+//                           does what Explorer does for a verb whose drop
+//                           target is the registered class <CLSID>: drops
+//                           two pictures on it, and checks that one window
+//                           runs both in that order
 #include <windows.h>
 
 #include <commctrl.h>
+#include <ole2.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/win32/resource_ids.h"
@@ -363,6 +375,21 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
   }
 
   CloseAndCheckExit(gui);
+
+  // The words with which COM starts the drop target's server, typed by a
+  // user before a picture: files, as every argument is then.
+  WriteFile(dir + "\\words.jpg", photo);
+  Gui words;
+  if (Start(program, dir, " /TobriskDropTarget -Embedding words.jpg", &words)) {
+    std::vector<std::string> expected_words = {"FAILED: File /TobriskDropTarget does not exist!",
+                                               "FAILED: File -Embedding does not exist!"};
+    for (const auto& line : PhotoLines("words.jpg", 3, 3, "words.jpg")) {
+      expected_words.push_back(line);
+    }
+    Check(WaitFor([&] { return WindowText(words.memo) == Lines(expected_words); }),
+          "COM's words among files are files:\n" + WindowText(words.memo));
+    CloseAndCheckExit(words);
+  }
   return Verdict();
 }
 
@@ -392,6 +419,227 @@ int RunVerb(std::string command, const std::string& dir) {
   Check(Exists(output) && ::tobrisk::test_support::ReadFile(output) == wave,
         "the recovered WAV is the picture's recording");
   CloseAndCheckExit(gui);
+  return Verdict();
+}
+
+// COM's interfaces have no virtual destructor; the object below lives on
+// the stack and is never deleted through one.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// A data object as Explorer's: the list of the chosen files (CF_HDROP,
+// names in UTF-16) in the order given, and nothing else.
+class FileList final : public IDataObject {
+ public:
+  explicit FileList(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+  FileList(const FileList&) = delete;
+  FileList& operator=(const FileList&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+      *object = static_cast<IDataObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  // On the driver's stack: counted, never deleted.
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
+  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references_); }
+
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (format == nullptr || medium == nullptr) return E_INVALIDARG;
+    const HRESULT offered = QueryGetData(format);
+    if (offered != S_OK) return offered;
+    std::wstring names;
+    for (const std::string& path : paths_) {
+      std::wstring name(path.size(), L'\0');
+      name.resize(static_cast<std::size_t>(MultiByteToWideChar(
+          CP_ACP, 0, path.data(), static_cast<int>(path.size()), name.data(),
+          static_cast<int>(name.size()))));
+      names += name;
+      names += L'\0';
+    }
+    names += L'\0';
+    const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (memory == nullptr) return E_OUTOFMEMORY;
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = memory;
+    medium->pUnkForRelease = nullptr;
+    ++handed_out_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    if (format == nullptr) return E_INVALIDARG;
+    if (format->cfFormat != CF_HDROP || format->dwAspect != DVASPECT_CONTENT ||
+        (format->tymed & TYMED_HGLOBAL) == 0) {
+      return DV_E_FORMATETC;
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    if (out != nullptr) out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+
+  int handed_out() const { return handed_out_; }
+
+ private:
+  std::vector<std::string> paths_;
+  LONG references_ = 1;
+  int handed_out_ = 0;
+};
+
+struct WindowSearch {
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectForm(HWND window, LPARAM param) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) == "TForm1") reinterpret_cast<WindowSearch*>(param)->found.push_back(window);
+  return TRUE;
+}
+
+// Every window of the program, in any process.
+std::vector<HWND> Forms() {
+  WindowSearch search;
+  EnumWindows(&CollectForm, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Takes `form`, a window of a program that this driver did not start, as
+// one of its own: its process, log and status bar.
+bool Adopt(HWND form, Gui* gui) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(form, &id);
+  gui->process.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, id);
+  gui->process.dwProcessId = id;
+  gui->form = form;
+  gui->memo = GetDlgItem(form, 201);
+  gui->status_bar = GetDlgItem(form, 202);
+  if (gui->process.hProcess == nullptr) return false;
+  gui->remote_buffer = VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT,
+                                      PAGE_READWRITE);
+  return gui->memo != nullptr && gui->status_bar != nullptr && gui->remote_buffer != nullptr;
+}
+
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What Explorer does for a verb whose DropTarget is the class `clsid`:
+// creates its object in a local server, and drags and drops the chosen
+// files, given in an order other than their names', onto it.
+HRESULT DropOnTarget(const CLSID& clsid, FileList& files, DWORD* entered, DWORD* dropped) {
+  IDropTarget* target = nullptr;
+  HRESULT result = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDropTarget,
+                                    reinterpret_cast<void**>(&target));
+  if (FAILED(result)) return result;
+  const POINTL point = {0, 0};
+  *entered = *dropped = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  result = target->DragEnter(&files, MK_LBUTTON, point, entered);
+  if (SUCCEEDED(result)) result = target->Drop(&files, 0, point, dropped);
+  target->Release();
+  return result;
+}
+
+// Explorer's verb with a selection of two pictures, through the drop
+// target of the class `clsid_text` (a local server, started by COM): one
+// window, which runs both in the selection's order. Then the verb once
+// more: a window of its own.
+int RunDropTarget(const std::string& clsid_text, const std::string& dir) {
+  const std::string wave = MakeWave(8000, 1, 8, 2000);
+  const std::string first = dir + "\\verb b photo.jpg", second = dir + "\\verb a.jpg";
+  const std::string third = dir + "\\verb c.jpg";
+  for (const std::string& path : {first, second, third}) {
+    WriteFile(path, Filler(3000) + wave + Filler(3000));
+  }
+  Check(Forms().empty(), "no window of the program before the verb");
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    std::printf("FAIL: COM cannot be initialized\n");
+    return 1;
+  }
+  CLSID clsid;
+  std::wstring wide(clsid_text.begin(), clsid_text.end());
+  if (CLSIDFromString(wide.data(), &clsid) != NOERROR) {
+    std::printf("FAIL: not a CLSID: %s\n", clsid_text.c_str());
+    return 1;
+  }
+  FileList chosen({first, second});
+  DWORD entered = 0, dropped = 0;
+  HRESULT result = DropOnTarget(clsid, chosen, &entered, &dropped);
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(result));
+  Check(result == S_OK, std::string("the drop target is created and takes the drop: ") + code);
+  Check(entered == DROPEFFECT_COPY, "DragEnter answers copy, was " + std::to_string(entered));
+  Check(dropped == DROPEFFECT_COPY, "Drop answers copy, was " + std::to_string(dropped));
+  Check(chosen.handed_out() == 1, "the list of files was read once, was " +
+                                      std::to_string(chosen.handed_out()));
+  const std::vector<HWND> forms = Forms();
+  Gui gui;
+  if (forms.size() != 1 || !Adopt(forms[0], &gui)) {
+    std::printf("FAIL: not exactly one window of the program: %u\n",
+                static_cast<unsigned>(forms.size()));
+    ++failures;
+    CoUninitialize();
+    return Verdict();
+  }
+  std::vector<std::string> expected = PhotoLines(first, 1, 2, "verb b photo.jpg");
+  for (const auto& line : PhotoLines(second, 2, 2, "verb a.jpg")) expected.push_back(line);
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+        "both pictures run in the one window, in the selection's order:\n" +
+            WindowText(gui.memo));
+  CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after the verb's pictures");
+  for (const std::string& output : {dir + "\\verb b photo_1.wav", dir + "\\verb a_1.wav"}) {
+    Check(Contents(output) == wave, "the recovered WAV is the picture's recording: " + output);
+  }
+  Check(Forms().size() == 1, "still one window");
+
+  // The verb again, while that window is open: COM hands the class to one
+  // client only, so a new window runs the new selection.
+  FileList again({third});
+  result = DropOnTarget(clsid, again, &entered, &dropped);
+  Check(result == S_OK && dropped == DROPEFFECT_COPY, "the second verb's drop is taken");
+  Gui second_gui;
+  HWND second_form = nullptr;
+  for (HWND form : Forms()) {
+    if (form != gui.form) second_form = form;
+  }
+  if (second_form != nullptr && Adopt(second_form, &second_gui)) {
+    Check(second_gui.process.dwProcessId != gui.process.dwProcessId,
+          "the second verb has a process of its own");
+    const std::string expected_second = Lines(PhotoLines(third, 1, 1, "verb c.jpg"));
+    Check(WaitFor([&] { return WindowText(second_gui.memo) == expected_second; }),
+          "the second verb's picture runs in its own window:\n" +
+              WindowText(second_gui.memo));
+    CloseAndCheckExit(second_gui);
+  } else {
+    Check(false, "the second verb opens a second window");
+  }
+  CheckEqual(WindowText(gui.memo), Lines(expected), "the first window's log is as it was");
+  CloseAndCheckExit(gui);
+  CoUninitialize();
   return Verdict();
 }
 
@@ -569,6 +817,9 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--verb") return RunVerb(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--drop-target") {
+    return RunDropTarget(argv[2], argv[3]);
+  }
   bool outside = false;
   std::string drops, hold;
   bool usage = argc < 3;
