@@ -72,7 +72,7 @@ scratch=$(mktemp -d)
 # The drop target's class, registered for the built program while this
 # test runs, as the installer registers it for the installed one.
 clsid=$(sed -n 's/^TOBRISK_DROP_TARGET_CLSID:INTERNAL=//p' "$build/CMakeCache.txt")
-[[ $clsid == {*} ]] || { echo "no TOBRISK_DROP_TARGET_CLSID in $build/CMakeCache.txt" >&2; exit 1; }
+[[ $clsid == "{"*"}" ]] || { echo "no TOBRISK_DROP_TARGET_CLSID in $build/CMakeCache.txt" >&2; exit 1; }
 class_key="HKLM\\Software\\Classes\\CLSID\\$clsid"
 unregister() { wine reg delete "$class_key" /f </dev/null >/dev/null 2>&1 || true; }
 trap 'unregister; rm -rf "$scratch"' EXIT

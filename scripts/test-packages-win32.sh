@@ -192,7 +192,7 @@ install_and_check() {
 
 # The class of the window's drop target, as the build has it.
 clsid=$(sed -n 's/^TOBRISK_DROP_TARGET_CLSID:INTERNAL=//p' "$build/CMakeCache.txt")
-[[ $clsid == {*} ]] || { echo "no TOBRISK_DROP_TARGET_CLSID in $build/CMakeCache.txt" >&2; exit 1; }
+[[ $clsid == "{"*"}" ]] || { echo "no TOBRISK_DROP_TARGET_CLSID in $build/CMakeCache.txt" >&2; exit 1; }
 # The keys of the verbs and of the drop target's class, as `reg query /s`
 # prints them, read once (a key that is not there prints nothing).
 classes_key='HKLM\Software\Classes'
