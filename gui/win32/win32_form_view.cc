@@ -4,7 +4,6 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -230,10 +229,9 @@ void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
   PostMessageA(window_, kOpenPendingFiles, 0, 0);
 }
 
-// The dropped files are run as a selection, in the order the shell gives
-// them. A drop during a run is ignored, as File > Open is then; so is a
-// drop with a folder among its names, since a folder is no input.
-// WM_DROPFILES comes once the drop is over, so there is no drag feedback
+// The dropped files and folders are run as a selection, in the order the
+// shell gives them, each folder as its pictures. A drop during a run is
+// ignored, as File > Open is then. WM_DROPFILES comes once the drop is over, so there is no drag feedback
 // to refuse it with. The run starts from a message of its own, so that
 // the drop ends at once for the program it came from (under Wine the drag
 // source would otherwise wait for the whole run). The names are copied
@@ -250,14 +248,7 @@ void Win32FormView::DropFiles(HDROP drop) {
     }
   });
   DragFinish(drop);
-  const auto is_folder = [](const std::string& name) {
-    const DWORD attributes = GetFileAttributesA(name.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  };
-  if (!copied || form_->Running() || !pending_files_.empty() ||
-      std::any_of(files.begin(), files.end(), is_folder)) {
-    return;
-  }
+  if (!copied || form_->Running() || !pending_files_.empty()) return;
   // The window is shown: the run starts from the message loop, as the
   // command line's does.
   OpenFilesWhenShown(std::move(files));
