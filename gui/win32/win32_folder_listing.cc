@@ -30,9 +30,9 @@ IoStatus SystemStatus(DWORD code) {
   return IoStatus::Failure(static_cast<int>(code), SystemErrorText(code));
 }
 
-bool IsLinkTag(DWORD tag) {
-  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
-}
+// The reparse tags of a cloud file's placeholder (OneDrive and other sync
+// engines): a folder with one of them is a folder in its own right.
+bool IsCloudTag(DWORD tag) { return (tag & 0xFFFF0FFFu) == 0x9000001Au; }
 
 // Whether what a file's symbolic link leads to is a file.
 bool LeadsToFile(const std::string& path) {
@@ -76,16 +76,21 @@ class Win32FolderListing final : public FolderListing {
     return error == ERROR_NO_MORE_FILES ? IoStatus() : SystemStatus(error);
   }
 
-  // What the entry `found` of `folder` is.
+  // What the entry `found` of `folder` is. A folder's entry with a reparse
+  // point is a symbolic link, a junction or a mount point, all of them
+  // links to folders, unless it is a cloud placeholder. (Wine marks a Unix
+  // link to a folder so, though without a tag.)
   EntryKind KindOf(const WIN32_FIND_DATAA& found, const std::string& folder) {
     const DWORD attributes = found.dwFileAttributes;
-    const bool link =
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkTag(found.dwReserved0);
+    const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return link ? EntryKind::kOther : EntryKind::kFolder;
+      return reparse && !IsCloudTag(found.dwReserved0) ? EntryKind::kOther : EntryKind::kFolder;
     }
     if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::kOther;
-    if (link && !LeadsToFile(Join(folder, found.cFileName))) return EntryKind::kOther;
+    if (reparse && found.dwReserved0 == IO_REPARSE_TAG_SYMLINK &&
+        !LeadsToFile(Join(folder, found.cFileName))) {
+      return EntryKind::kOther;
+    }
     return EntryKind::kFile;
   }
 
