@@ -284,10 +284,13 @@ void Win32FormView::ProcessPendingMessages() {
 }
 
 // One change of the text: EM_REPLACESEL makes the control send EN_CHANGE,
-// which comes back as Memo1's OnChange.
+// which comes back as Memo1's OnChange. The selection is moved to the end
+// by a position past it, which the control takes as its end, rather than
+// by the text's length: an ANSI window's length is worked out over the
+// whole text each time, so a long log would make each line cost more.
 void Win32FormView::AppendLogLine(const std::string& text) {
-  const int end = GetWindowTextLengthA(memo_);
-  SendMessageA(memo_, EM_SETSEL, static_cast<WPARAM>(end), end);
+  constexpr LPARAM kPastTheEnd = 0x7FFFFFFF;
+  SendMessageA(memo_, EM_SETSEL, static_cast<WPARAM>(kPastTheEnd), kPastTheEnd);
   const std::string line = text + "\r\n";
   SendMessageA(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
 }
