@@ -18,15 +18,25 @@ namespace {
 constexpr int kLinesPerPicture = 5;  // processing line, three of a chunk, summary
 
 // The log's line count, asked where the window answers: while it is idle
-// or at a progress report; -1 when it does not answer.
+// or at a progress report; asked again while it does not answer, since a
+// loaded machine can hold it up between two reports; -1 when its window
+// is gone.
 long LineCount(HWND memo) {
-  DWORD_PTR lines = 0;
-  if (!SendMessageTimeoutA(memo, EM_GETLINECOUNT, 0, 0, SMTO_NORMAL, 30000, &lines)) return -1;
-  return static_cast<long>(lines);
+  for (;;) {
+    DWORD_PTR lines = 0;
+    if (SendMessageTimeoutA(memo, EM_GETLINECOUNT, 0, 0, SMTO_NORMAL, 30000, &lines)) {
+      return static_cast<long>(lines);
+    }
+    if (!IsWindow(memo)) return -1;
+  }
 }
 
+PROCESS_INFORMATION process = {};
+
+// Ends the window too, so that nothing is left holding the caller's pipes.
 int Fail(const char* what) {
   std::printf("gui_library_timer: %s\n", what);
+  if (process.hProcess != nullptr) TerminateProcess(process.hProcess, 1);
   return 1;
 }
 
@@ -45,10 +55,10 @@ int main(int argc, char** argv) {
 
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
   std::string command = "\"" + program + "\" \"" + folder + "\"";
   if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       nullptr, &startup, &process)) {
+    process = {};
     return Fail("cannot start the program");
   }
   // Not WaitForInputIdle: the window is not idle until its run is over.
@@ -64,12 +74,12 @@ int main(int argc, char** argv) {
   QueryPerformanceFrequency(&frequency);
   long lines = 0;
   while ((lines = LineCount(memo)) <= 1) {
-    if (lines < 0) return Fail("the window does not answer");
+    if (lines < 0) return Fail("the window is gone");
     Sleep(1);
   }
   QueryPerformanceCounter(&first);
   while ((lines = LineCount(memo)) < expected_lines) {
-    if (lines < 0) return Fail("the window does not answer");
+    if (lines < 0) return Fail("the window is gone");
     // Seldom: each question costs the window a trip through the Wine
     // server at its next progress report.
     if (WaitForSingleObject(process.hProcess, 200) == WAIT_OBJECT_0) return Fail("the window ended");
