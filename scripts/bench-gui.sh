@@ -80,6 +80,7 @@ for library in "${libraries[@]}"; do
     fi
   done >"$work/$library.list"
   xargs -a "$work/$library.list" -d '\n' -n 1 dirname | sort -u | xargs -d '\n' mkdir -p
+  # shellcheck disable=SC2016  # expanded by that sh
   xargs -a "$work/$library.list" -d '\n' sh -c 'tee "$@" <"$0" >/dev/null' "$picture"
   echo "$count" >"$work/$library.count"
 done
