@@ -9,6 +9,7 @@
 #include "core/extract_from_file.h"
 #include "gui/busy.h"
 #include "gui/failure_text.h"
+#include "gui/folder_walk.h"
 #include "gui/form1_description.h"
 
 namespace tobrisk {
@@ -30,8 +31,11 @@ constexpr EventBinding kForm1Events[] = {
 
 }  // namespace
 
-TForm1::TForm1(FormView& view)
-    : OpenDialog1(form1::kOpenDialogFilter), view_(view), sink_(view, OpenDialog1.Files) {}
+TForm1::TForm1(FormView& view, FolderListing& folders)
+    : OpenDialog1(form1::kOpenDialogFilter),
+      view_(view),
+      folders_(folders),
+      sink_(view, OpenDialog1.Files) {}
 
 bool TForm1::FireEvent(std::string_view component, std::string_view event) noexcept {
   bool can_close = true;
@@ -89,22 +93,36 @@ void TForm1::O1Click() {
   RunFiles(OpenDialog1.Files);
 }
 
-// File > Open, the command line and a drop all run here. The list becomes
-// the dialog's, as an accepted selection does, so the dialog proposes its
-// first file next time.
+// File > Open, the command line and a drop all run here. The list, its
+// folders replaced by their pictures, becomes the dialog's, as an accepted
+// selection does, so the dialog proposes its first file next time. The
+// folders are walked before the first file is processed, so that the
+// processing lines count every picture of the run; a folder that cannot
+// be listed ends the run there, before any file.
 void TForm1::RunFiles(std::vector<std::string> files) {
   if (running_ || files.empty()) return;
-  OpenDialog1.Select(std::move(files));
+  ExpandedPaths expanded = ExpandFolders(files, folders_);
+  OpenDialog1.Select(std::move(expanded.files));
   struct RunScope {
     bool& running;
     explicit RunScope(bool& flag) : running(flag) { running = true; }
     ~RunScope() { running = false; }
   } run(running_);
+  auto without_pictures = expanded.without_pictures.cbegin();
+  const auto lines_of_folders_before = [&](std::size_t index) {
+    for (; without_pictures != expanded.without_pictures.cend() &&
+           without_pictures->before <= index;
+         ++without_pictures) {
+      sink_.WriteLine(NoPicturesLine(without_pictures->path));
+    }
+  };
   const std::size_t count = OpenDialog1.Files.size();
   for (std::size_t i = 0; i < count; ++i) {
+    lines_of_folders_before(i);
     sink_.SetIndex(static_cast<std::int32_t>(i));
     ExtractFromFile(OpenDialog1.Files.at(i), sink_);
   }
+  lines_of_folders_before(count);
 }
 
 void TForm1::Memo1Change() { view_.ScrollLogLineDown(); }

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "gui/folder_listing.h"
 #include "gui/form_view.h"
 #include "gui/open_dialog.h"
 #include "gui/window_sink.h"
@@ -17,7 +18,8 @@ namespace tobrisk {
 
 class TForm1 {
  public:
-  explicit TForm1(FormView& view);
+  // Folders brought in are listed through `folders`.
+  explicit TForm1(FormView& view, FolderListing& folders = PlatformFolderListing());
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -30,10 +32,12 @@ class TForm1 {
   // Asks the close guard whether the window may close now.
   bool CloseQuery() noexcept { return FireEvent("Form1", "OnCloseQuery"); }
 
-  // Files brought to the window from outside (its command line, a drop):
-  // run as if they had been selected in File > Open, failures shown in the
-  // failure box as for a handler. Returns false, and runs nothing, while a
-  // run is going (as File > Open does then) or when `files` is empty.
+  // Files and folders brought to the window from outside (its command
+  // line, a drop): run as if they had been selected in File > Open, each
+  // folder as the pictures in it and its subfolders; failures are shown in
+  // the failure box as for a handler. Returns false, and runs nothing,
+  // while a run is going (as File > Open does then) or when `files` is
+  // empty.
   bool OpenFiles(std::vector<std::string> files) noexcept;
   // Whether a run is going, so that files brought in now are refused.
   bool Running() const noexcept { return running_; }
@@ -64,8 +68,10 @@ class TForm1 {
   TOpenDialog OpenDialog1;
 
  private:
-  // The one way in for a run: `files` becomes the dialog's list, which the
-  // run reads, and the core runs over it in its order.
+  // The one way in for a run: each folder among `files` is replaced by its
+  // pictures, the result becomes the dialog's list, which the run reads,
+  // and the core runs over it in its order. A folder without pictures gets
+  // its line in the log where it was given.
   void RunFiles(std::vector<std::string> files);
   // Runs `handler`; whatever it lets escape is shown in the failure box.
   template <typename Handler>
@@ -74,6 +80,7 @@ class TForm1 {
   void ShowFailure(const std::string& message) noexcept;
 
   FormView& view_;
+  FolderListing& folders_;
   WindowSink sink_;
   bool running_ = false;
 };

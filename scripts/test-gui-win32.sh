@@ -59,6 +59,10 @@ serve_drops() {
 # this display.
 if [[ ${1:-} == --outside-on-display ]]; then
   work=$2 exchange=$3
+  # The driver's library holds a link to a folder outside it, which only
+  # the Unix side can make.
+  mkdir -p "$work/my lib/2019" "$work/far"
+  ln -s "$work/far" "$work/my lib/2019/far link"
   wine "$driver" "$(winepath -w "$program")" "$(winepath -w "$work")" --outside \
     --drops "$(winepath -w "$exchange")" &
   driver_pid=$!

@@ -135,8 +135,8 @@ for name in tobrisk tobrisk-gui; do
 done
 desktop=/usr/share/applications/tobrisk-gui.desktop
 check "desktop entry is valid" desktop-file-validate "$desktop"
-check "desktop entry starts tobrisk-gui with the files and offers it for JPEG pictures" \
-  bash -c 'grep -qx "Exec=tobrisk-gui %F" "$1" && grep -qx "MimeType=image/jpeg;" "$1" && grep -qx "Icon=tobrisk" "$1"' \
+check "desktop entry starts tobrisk-gui with the files and offers it for JPEG pictures and folders" \
+  bash -c 'grep -qx "Exec=tobrisk-gui %F" "$1" && grep -qx "MimeType=image/jpeg;inode/directory;" "$1" && grep -qx "Icon=tobrisk" "$1"' \
   sh "$desktop"
 for size in "${icon_sizes[@]}"; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png

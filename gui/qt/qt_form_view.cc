@@ -259,7 +259,7 @@ std::vector<std::string> QtForm1::DroppableFiles(const QMimeData* mime) {
   const bool copied = form_.Attempt([&] {
     for (const QUrl& url : mime->urls()) {
       const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-      if (path.isEmpty() || QFileInfo(path).isDir()) {
+      if (path.isEmpty()) {
         files.clear();
         return;
       }

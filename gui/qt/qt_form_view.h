@@ -63,9 +63,9 @@ class QtForm1 final : public QMainWindow, public FormView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  // Files dropped on the window run as a selection. The drag is refused
-  // (the pointer shows it) during a run, and when it brings anything but
-  // local files: a folder, a remote URL, no URL at all.
+  // Files and folders dropped on the window run as a selection. The drag
+  // is refused (the pointer shows it) during a run, and when it brings
+  // anything but local files and folders: a remote URL, no URL at all.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -74,7 +74,8 @@ class QtForm1 final : public QMainWindow, public FormView {
   // Whether files brought from outside are taken now: no run is going or
   // waiting to start.
   bool TakesFilesNow() const;
-  // The local files a drag brings, or nothing when it is to be refused.
+  // The local files and folders a drag brings, or nothing when it is to
+  // be refused.
   std::vector<std::string> DroppableFiles(const QMimeData* mime);
   // Starts the run of the files waiting, from the event loop.
   void RunPendingFilesSoon();

@@ -4,7 +4,6 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -235,14 +234,14 @@ void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
   PostMessageA(window_, kOpenPendingFiles, 0, 0);
 }
 
-// The dropped files are run as a selection, in the order the shell gives
-// them. A drop during a run is ignored, as File > Open is then; so is a
-// drop with a folder among its names, since a folder is no input.
-// WM_DROPFILES comes once the drop is over, so there is no drag feedback
-// to refuse it with; the drop target answers Explorer with the result.
-// The run starts from a message of its own, so that the drop ends at once
-// for the program it came from (under Wine the drag source would
-// otherwise wait for the whole run). The names are copied
+// The dropped files and folders are run as a selection, in the order the
+// shell gives them, each folder as its pictures. A drop during a run is
+// ignored, as File > Open is then. WM_DROPFILES comes once the drop is
+// over, so there is no drag feedback to refuse it with; the drop target
+// answers Explorer with the result. The run starts from a message of its
+// own, so that the drop ends at once for the program it came from (under
+// Wine the drag source would otherwise wait for the whole run). The names
+// are copied
 // through TForm1::Attempt: running out of memory there gives the failure
 // box, and nothing is thrown through the window procedure.
 bool Win32FormView::TakeDrop(HDROP drop) {
@@ -255,14 +254,7 @@ bool Win32FormView::TakeDrop(HDROP drop) {
       files.push_back(std::move(name));
     }
   });
-  const auto is_folder = [](const std::string& name) {
-    const DWORD attributes = GetFileAttributesA(name.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  };
-  if (!copied || form_->Running() || !pending_files_.empty() ||
-      std::any_of(files.begin(), files.end(), is_folder)) {
-    return false;
-  }
+  if (!copied || form_->Running() || !pending_files_.empty()) return false;
   // The window is shown: the run starts from the message loop, as the
   // command line's does.
   OpenFilesWhenShown(std::move(files));
@@ -299,10 +291,13 @@ void Win32FormView::ProcessPendingMessages() {
 }
 
 // One change of the text: EM_REPLACESEL makes the control send EN_CHANGE,
-// which comes back as Memo1's OnChange.
+// which comes back as Memo1's OnChange. The selection is moved to the end
+// by a position past it, which the control takes as its end, rather than
+// by the text's length: an ANSI window's length is worked out over the
+// whole text each time, so a long log would make each line cost more.
 void Win32FormView::AppendLogLine(const std::string& text) {
-  const int end = GetWindowTextLengthA(memo_);
-  SendMessageA(memo_, EM_SETSEL, static_cast<WPARAM>(end), end);
+  constexpr LPARAM kPastTheEnd = 0x7FFFFFFF;
+  SendMessageA(memo_, EM_SETSEL, static_cast<WPARAM>(kPastTheEnd), kPastTheEnd);
   const std::string line = text + "\r\n";
   SendMessageA(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
 }

@@ -12,6 +12,7 @@
 
 #include "core/file_system.h"
 #include "gui/busy.h"
+#include "gui/folder_listing.h"
 #include "tests/gui/fake_form_view.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -375,6 +376,92 @@ TEST_F(Form1Test, FailureWhileAViewBuildsItsListOfFilesIsShownInTheBox) {
   EXPECT_TRUE(view_.failure_boxes.empty());
   EXPECT_TRUE(form_.OpenFiles(files));
   EXPECT_EQ(view_.log, PhotoLines(a, 1, 1, "a.jpg"));
+}
+
+// A folder brought in runs as its pictures, one selection with the files
+// given beside it: the processing lines count every picture, and a folder
+// without pictures has its line where it was given. Its pictures are what
+// the dialog proposes next time.
+TEST_F(Form1Test, FoldersBroughtInRunAsTheirPicturesInOneSelection) {
+  std::filesystem::create_directories(dir_.path() / "lib" / "sub");
+  std::filesystem::create_directories(dir_.path() / "empty");
+  const std::string lib = dir_ / "lib", empty = dir_ / "empty";
+  const std::string one = Photo("one.jpg");
+  const std::string b = Photo((std::filesystem::path("lib") / "b.jpg").string());
+  const std::string a = Photo((std::filesystem::path("lib") / "sub" / "a.jpg").string());
+  WriteFile(dir_ / "lib/memo.wav", MakeWave(8000, 1, 8, 100));
+  EXPECT_TRUE(form_.OpenFiles({empty, lib, one, empty}));
+  const std::string no_pictures = "FAILED: Folder " + empty + " holds no JPEG pictures!";
+  EXPECT_EQ(view_.log, Joined({{no_pictures}, PhotoLines(b, 1, 3, "b.jpg"),
+                               PhotoLines(a, 2, 3, "a.jpg"), PhotoLines(one, 3, 3, "one.jpg"),
+                               {no_pictures}}));
+  EXPECT_EQ(view_.scrolled_lines, static_cast<int>(view_.log.size()));
+  EXPECT_EQ(form_.OpenDialog1.Files, (Lines{b, a, one}));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "lib/memo_1.wav"));
+
+  // A folder without pictures alone: its line, and the status bar stays.
+  view_.log.clear();
+  view_.panels[1] = "Ready.";
+  EXPECT_TRUE(form_.OpenFiles({empty}));
+  EXPECT_EQ(view_.log, (Lines{no_pictures}));
+  EXPECT_EQ(view_.panels[1], "Ready.");
+  EXPECT_EQ(Busy, 0);
+  EXPECT_FALSE(form_.Running());
+}
+
+// A listing that refuses one folder, as the system does without read
+// permission.
+class RefusingListing final : public FolderListing {
+ public:
+  explicit RefusingListing(std::string refused) : refused_(std::move(refused)) {}
+  bool IsFolder(const std::string& path) override { return real_.IsFolder(path); }
+  IoStatus List(const std::string& path, std::vector<FolderEntry>* entries) override {
+    if (path == refused_) return IoStatus::Failure(13, "Permission denied");
+    return real_.List(path, entries);
+  }
+  std::string Join(const std::string& folder, const std::string& name) override {
+    return real_.Join(folder, name);
+  }
+  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+
+ private:
+  FolderListing& real_ = PlatformFolderListing();
+  std::string refused_;
+};
+
+// A folder that cannot be listed ends the run before its first file, in
+// the failure box; the window is idle afterwards.
+TEST_F(Form1Test, FolderThatCannotBeListedShowsTheFailureBoxBeforeAnyFile) {
+  std::filesystem::create_directories(dir_.path() / "lib" / "locked");
+  const std::string a = Photo("a.jpg");
+  Photo((std::filesystem::path("lib") / "b.jpg").string());
+  const std::string locked = (dir_.path() / "lib" / "locked").string();
+  RefusingListing listing(locked);
+  FakeFormView view;
+  TForm1 form(view, listing);
+  view.form = &form;
+  EXPECT_TRUE(form.OpenFiles({a, dir_ / "lib"}));
+  EXPECT_EQ(view.failure_boxes,
+            (std::vector<Box>{{"Tobrisk", "Cannot open folder \"" + locked + "\". Permission denied."}}));
+  EXPECT_TRUE(view.log.empty());
+  EXPECT_EQ(view.panels[1], "Ready.");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a_1.wav"));
+  EXPECT_FALSE(form.Running());
+  EXPECT_TRUE(form.CloseQuery());
+}
+
+// During a run a folder is refused as a file is.
+TEST_F(Form1Test, FolderBroughtInDuringARunIsRefused) {
+  std::filesystem::create_directories(dir_.path() / "lib");
+  const std::string a = Photo("a.jpg");
+  Photo((std::filesystem::path("lib") / "b.jpg").string());
+  std::vector<bool> taken;
+  view_.on_pending_messages = [&] { taken.push_back(form_.OpenFiles({dir_ / "lib"})); };
+  EXPECT_TRUE(form_.OpenFiles({a}));
+  ASSERT_FALSE(taken.empty());
+  for (bool answer : taken) EXPECT_FALSE(answer);
+  EXPECT_EQ(view_.log, PhotoLines(a, 1, 1, "a.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "lib/b_1.wav"));
 }
 
 TEST_F(Form1Test, UnknownEventsRunNothing) {

@@ -15,6 +15,9 @@
 #include <QListView>
 #include <QMimeData>
 #include <QUrl>
+#include <sys/fsuid.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -30,6 +33,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +48,7 @@ namespace tobrisk {
 namespace {
 
 using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::FolderContents;
 using ::tobrisk::test_support::MakeChunk;
 using ::tobrisk::test_support::MakeWave;
 using ::tobrisk::test_support::TempDir;
@@ -633,21 +638,18 @@ DragAnswers DragOnto(QWidget* window, const QList<QUrl>& urls, const QString& te
 QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 
 // Local files dropped on the window run as a selection, in the order
-// dropped; the dialog then proposes the first of them. A folder, alone or
-// among files, a remote URL and a drag without URLs are refused, as the
-// drag's feedback shows, and run nothing.
+// dropped; the dialog then proposes the first of them. A remote URL and a
+// drag without URLs are refused, as the drag's feedback shows, and run
+// nothing.
 TEST_F(QtForm1Test, DroppedLocalFilesRunAsASelectionAndOthersAreRefused) {
   const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
   const std::string missing = dir_ / "nothere.jpg";
-  std::filesystem::create_directory(dir_ / "folder");
   const DragAnswers refused{false, false, false};
   const struct {
     const char* what;
     QList<QUrl> urls;
     QString text;
   } refusals[] = {
-      {"a folder", {LocalUrl(dir_ / "folder")}, {}},
-      {"a file and a folder", {LocalUrl(a), LocalUrl(dir_ / "folder")}, {}},
       {"a remote URL", {QUrl(QStringLiteral("https://example.com/a.jpg"))}, {}},
       {"a file and a remote URL", {LocalUrl(a), QUrl(QStringLiteral("sftp://host/b.jpg"))}, {}},
       {"text only", {}, QString::fromStdString(a)},
@@ -727,6 +729,134 @@ TEST_F(QtForm1Test, DragThatEnteredBeforeARunIsRefusedOnceTheRunStarted) {
   QTest::qWait(50);
   EXPECT_EQ(Log(), PhotoLines(a, 1, 1));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "b_1.wav"));
+}
+
+// A library dropped as a folder: its pictures in three levels run as one
+// selection, each folder's pictures in name order before its subfolders;
+// neither its recordings, nor a text file that holds a chunk, nor what a
+// link to a folder outside leads to is taken.
+TEST_F(QtForm1Test, DroppedFolderRunsThePicturesOfItsTreeAsOneSelection) {
+  namespace fs = std::filesystem;
+  for (const char* folder : {"lib/2019/trip", "outside"}) fs::create_directories(dir_.path() / folder);
+  const std::string ten = Photo("lib/IMG_10.jpg"), nine = Photo("lib/img_9.JPG");
+  const std::string year = Photo("lib/2019/beach.jpeg"), trip = Photo("lib/2019/trip/sea.jpg");
+  Photo("outside/far.jpg");
+  const std::string memo = MakeWave(8000, 1, 8, 100);
+  WriteFile(dir_ / "lib/memo.wav", memo);
+  WriteFile(dir_ / "lib/notes.txt", "notes " + memo);
+  fs::create_directory_symlink(dir_.path() / "outside", dir_.path() / "lib/2019/outside");
+  fs::create_directory_symlink(dir_.path() / "lib", dir_.path() / "lib/2019/trip/loop");
+
+  EXPECT_EQ(DragOnto(&window_, {LocalUrl(dir_ / "lib")}), (DragAnswers{true, true, true}));
+  Lines expected;
+  int index = 0;
+  for (const std::string& picture : {nine, ten, year, trip}) {
+    const Lines lines = PhotoLines(picture, ++index, 4);
+    expected.insert(expected.end(), lines.begin(), lines.end());
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Log() == expected; }, 10000));
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(ProgressPanel(), "DONE [100%]");
+  EXPECT_EQ(FolderContents(dir_.path() / "outside"), (std::map<std::string, std::string>{
+                                                          {"far.jpg", test_support::ReadFile(dir_ / "outside/far.jpg")}}));
+  for (const char* never : {"lib/memo_1.wav", "lib/notes_1.wav"}) {
+    EXPECT_FALSE(fs::exists(dir_ / never)) << never;
+  }
+
+  // A folder without pictures: one line, and the status bar stays.
+  fs::create_directory(dir_.path() / "no pictures");
+  WriteFile(dir_ / "no pictures/memo.wav", memo);
+  EXPECT_EQ(DragOnto(&window_, {LocalUrl(dir_ / "no pictures")}), (DragAnswers{true, true, true}));
+  expected.push_back("FAILED: Folder " + (dir_ / "no pictures") + " holds no JPEG pictures!");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Log() == expected; }, 5000));
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(ProgressPanel(), "DONE [100%]");
+}
+
+// The paths of the command line may name folders, relative ones as given.
+TEST_F(QtForm1Test, FolderOnTheCommandLineRunsItsPictures) {
+  std::filesystem::create_directories(dir_.path() / "2019/trip");
+  Photo("2019/b.jpg");
+  Photo("2019/trip/a.jpg");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
+  QtForm1 started;
+  started.OpenFilesWhenShown({"2019"});
+  started.show();
+  Lines expected = PhotoLines("2019/b.jpg", 1, 2);
+  const Lines second = PhotoLines("2019/trip/a.jpg", 2, 2);
+  expected.insert(expected.end(), second.begin(), second.end());
+  std::string expected_text;
+  for (const std::string& line : expected) expected_text += line + "\n";
+  auto* memo = started.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText().toStdString() == expected_text; },
+                              5000))
+      << memo->toPlainText().toStdString();
+  QDir::setCurrent(before);
+}
+
+// Makes the permission checks of this thread those of an ordinary user
+// (nobody, when the tests run as root) while it lives.
+class OrdinaryUserFiles {
+ public:
+  OrdinaryUserFiles() {
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() == 0 && nobody != nullptr) {
+      setfsuid(nobody->pw_uid);
+      changed_ = true;
+    }
+  }
+  ~OrdinaryUserFiles() {
+    if (changed_) setfsuid(0);
+  }
+  OrdinaryUserFiles(const OrdinaryUserFiles&) = delete;
+  OrdinaryUserFiles& operator=(const OrdinaryUserFiles&) = delete;
+
+ private:
+  bool changed_ = false;
+};
+
+// A folder that may not be read ends the run before its first picture, in
+// the failure box with the system's reason.
+TEST_F(QtForm1Test, DroppedFolderThatMayNotBeReadShowsTheFailureBox) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_.path() / "lib/locked");
+  Photo("lib/a.jpg");
+  Photo("lib/locked/b.jpg");
+  fs::permissions(dir_.path(), static_cast<fs::perms>(0755));
+  fs::permissions(dir_.path() / "lib", static_cast<fs::perms>(0755));
+  fs::permissions(dir_.path() / "lib/locked", fs::perms::none);
+  std::vector<SeenBox> boxes;
+  WhenModal<QMessageBox>([&](QMessageBox* box) { AnswerBox(box, &boxes); });
+  {
+    const OrdinaryUserFiles as_user;
+    EXPECT_EQ(DragOnto(&window_, {LocalUrl(dir_ / "lib")}), (DragAnswers{true, true, true}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 5000));
+  }
+  EXPECT_EQ(boxes, (std::vector<SeenBox>{
+                       {QMessageBox::Critical, "Tobrisk",
+                        "Cannot open folder \"" + (dir_ / "lib/locked") + "\". Permission denied.", 1}}));
+  EXPECT_TRUE(Memo1()->toPlainText().isEmpty());
+  EXPECT_EQ(ProgressPanel(), "Ready.");
+  EXPECT_FALSE(fs::exists(dir_ / "lib/a_1.wav"));
+  fs::permissions(dir_.path() / "lib/locked", fs::perms::owner_all);
+}
+
+// During a run a folder is refused as a file is.
+TEST_F(QtForm1Test, FolderDroppedDuringARunIsRefused) {
+  std::filesystem::create_directory(dir_.path() / "lib");
+  const std::string a = Photo("a.jpg");
+  Photo("lib/b.jpg");
+  std::vector<DragAnswers> answers;
+  AtProgressReports([&] {
+    if (answers.size() < 3) answers.push_back(DragOnto(&window_, {LocalUrl(dir_ / "lib")}));
+  });
+  OpenAndChoose(QStringLiteral("a.jpg"));
+  ASSERT_EQ(answers.size(), 3u);
+  for (const DragAnswers& answer : answers) EXPECT_EQ(answer, (DragAnswers{false, false, false}));
+  QTest::qWait(50);
+  EXPECT_EQ(Log(), PhotoLines(a, 1, 1));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "lib/b_1.wav"));
 }
 
 }  // namespace

@@ -306,5 +306,24 @@ TEST(TobriskGuiProcess, ClosedStandardErrorOnAnXDisplay) {
   EXPECT_EQ(BytesOrNone(dir / "a_1.wav"), wave);
 }
 
+// A folder on the command line, as a file manager passes it: the window
+// runs the pictures of its tree (here one, a level down; the driver ends
+// the window at the first summary line) and nothing else.
+TEST(TobriskGuiProcess, FolderOnTheCommandLineRunsItsPictures) {
+  TempDir dir;
+  const std::string wave = MakeWave(8000, 1, 8, 100);
+  mkdir((dir / "2019").c_str(), 0755);
+  mkdir((dir / "2019/trip").c_str(), 0755);
+  WriteFile(dir / "2019/trip/sea.jpg", Filler(100) + wave + Filler(100));
+  WriteFile(dir / "2019/memo.wav", wave);
+  const Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"2019"});
+  EXPECT_EQ(ended.term_signal, 0);
+  EXPECT_EQ(ended.exit_code, 0);
+  const std::string notes = ReadFile(dir / "notes.txt");
+  EXPECT_EQ(notes.rfind("-- PROCESSING: 1 of 1 : 2019/trip/sea.jpg\n", 0), 0u) << notes;
+  EXPECT_EQ(ReadFile(dir / "2019/trip/sea_1.wav"), wave);
+  EXPECT_FALSE(Exists(dir / "2019/memo_1.wav"));
+}
+
 }  // namespace
 }  // namespace tobrisk::test_support

@@ -11,9 +11,15 @@
 // says, notes the log's text, and closes.
 // With $TOBRISK_DRIVER_DESCRIPTORS set it first notes what descriptors 0,
 // 1 and 2 of the program are, as the application object finds them.
+// With $TOBRISK_DRIVER_CLOSE_AFTER_RUN as well (for scripts/bench-gui.sh)
+// it waits instead for the log's first line, then asks the window to close
+// every few milliseconds, which the window refuses until the run is over,
+// and notes "lines=<lines in the log> ms=<milliseconds from the first
+// line to the end> last=<the log's last line>".
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -21,6 +27,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <unistd.h>
@@ -78,12 +85,38 @@ void NoteStandardDescriptors() {
   }
 }
 
+// Waits for the command line's run to start, then closes the window as
+// soon as it lets itself be closed, that is once the run is over.
+void CloseAfterTheRun() {
+  auto* ticks = new QTimer(QCoreApplication::instance());
+  auto* clock = new QElapsedTimer;
+  ticks->setInterval(5);
+  QObject::connect(ticks, &QTimer::timeout, [ticks, clock] {
+    QMainWindow* window = ShownMainWindow();
+    auto* memo = window == nullptr ? nullptr : window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    if (memo == nullptr || memo->document()->isEmpty()) return;
+    if (!clock->isValid()) clock->start();
+    if (!window->close()) return;
+    ticks->stop();
+    const QTextDocument* log = memo->document();
+    Note(QStringLiteral("lines=%1 ms=%2 last=%3")
+             .arg(log->blockCount() - 1)
+             .arg(clock->elapsed())
+             .arg(log->lastBlock().previous().text()));
+  });
+  ticks->start();
+}
+
 void StartDriving() {
   if (qEnvironmentVariableIsSet("TOBRISK_DRIVER_DESCRIPTORS")) NoteStandardDescriptors();
   auto* answers = new QTimer(QCoreApplication::instance());
   answers->setInterval(5);
   QObject::connect(answers, &QTimer::timeout, AnswerModalWidgets);
   answers->start();
+  if (qEnvironmentVariableIsSet("TOBRISK_DRIVER_CLOSE_AFTER_RUN")) {
+    CloseAfterTheRun();
+    return;
+  }
   auto* start = new QTimer(QCoreApplication::instance());
   start->setInterval(5);
   QObject::connect(start, &QTimer::timeout, [start] {

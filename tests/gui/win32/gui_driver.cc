@@ -205,6 +205,19 @@ std::vector<std::string> PhotoLines(const std::string& path, int index, int coun
           "SUCCESS: Wav files extracted: 1 from " + name};
 }
 
+// The lines of a picture whose chunk goes to output `number`, counted as
+// `index` of `count`.
+std::vector<std::string> PictureLines(const std::string& path, int index, int count, int number) {
+  std::vector<std::string> lines =
+      PhotoLines(path, index, count, path.substr(path.find_last_of('\\') + 1));
+  lines[3] = "Extracted: " + path.substr(0, path.rfind('.')) + "_" + std::to_string(number) + ".wav";
+  return lines;
+}
+
+void Append(std::vector<std::string>* lines, const std::vector<std::string>& more) {
+  lines->insert(lines->end(), more.begin(), more.end());
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -299,6 +312,46 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
   const std::string big = dir + "\\big.jpg";
   WriteFile(big, Filler(24 << 20) + MakeWave(8000, 1, 8, 2000));
 
+  // A library in three levels, beside a recording and a text file that
+  // holds a chunk; the script has put a link to a folder outside into it
+  // (Wine shows a Unix link as a folder with a reparse point).
+  const std::string lib = dir + "\\my lib";
+  for (const char* folder : {"my lib", "my lib\\2019", "my lib\\2019\\trip", "far", "empty"}) {
+    CreateDirectoryA((dir + "\\" + folder).c_str(), nullptr);
+  }
+  for (const char* name : {"my lib\\IMG_10.jpg", "my lib\\img_9.JPG", "my lib\\2019\\beach.jpg",
+                           "my lib\\2019\\trip\\sea.jpg", "far\\far.jpg"}) {
+    WriteFile(dir + "\\" + name, photo);
+  }
+  WriteFile(lib + "\\memo.wav", MakeWave(8000, 1, 8, 100));
+  WriteFile(lib + "\\notes.txt", "notes " + MakeWave(8000, 1, 8, 100));
+  WriteFile(dir + "\\empty\\memo.wav", MakeWave(8000, 1, 8, 100));
+  const std::vector<std::string> library{lib + "\\img_9.JPG", lib + "\\IMG_10.jpg",
+                                         lib + "\\2019\\beach.jpg", lib + "\\2019\\trip\\sea.jpg"};
+  const auto never_extracted = [&] {
+    for (const char* name : {"my lib\\memo_1.wav", "my lib\\notes_1.wav", "far\\far_1.wav",
+                             "empty\\memo_1.wav"}) {
+      Check(!Exists(dir + "\\" + name), std::string("not extracted: ") + name);
+    }
+  };
+
+  if (!drops.empty()) {
+    Check(Exists(lib + "\\2019\\far link\\far.jpg"), "the script linked a folder outside");
+    // A folder on the command line, by its full path with a blank, as
+    // Explorer's Send To and its verbs give it.
+    Gui folder_gui;
+    if (!Start(program, dir, " \"" + lib + "\"", &folder_gui)) return 1;
+    std::vector<std::string> from_folder;
+    for (std::size_t i = 0; i < library.size(); ++i) {
+      Append(&from_folder, PictureLines(library[i], static_cast<int>(i + 1), 4, 1));
+    }
+    Check(WaitFor([&] { return WindowText(folder_gui.memo) == Lines(from_folder); }),
+          "a folder on the command line runs its pictures:\n" + WindowText(folder_gui.memo));
+    CheckEqual(PanelText(folder_gui, 1), "DONE [100%]", "panel 1 after the folder's pictures");
+    never_extracted();
+    CloseAndCheckExit(folder_gui);
+  }
+
   // Relative paths, taken as given; quoting as the console program's: a
   // pair of double quotes standing alone is dropped.
   Gui gui;
@@ -331,15 +384,26 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
     Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
           "two dropped files run as a selection:\n" + WindowText(gui.memo));
 
-    // A folder, alone or among files, is ignored; the next drop of a file
-    // runs right after the two-file run.
-    CheckEqual(Drop(gui, drops, {"sub dir"}), "dropped", "the drag of a folder");
-    CheckEqual(Drop(gui, drops, {"d4.jpg", "sub dir"}), "dropped", "the drag of a file and a folder");
+    // A file and a folder dropped together: one selection, the folder as
+    // its pictures (their second outputs, after the command line's run).
+    CheckEqual(Drop(gui, drops, {"d4.jpg", "my lib"}), "dropped", "the drag of a file and a folder");
+    Append(&expected, PhotoLines(dir + "\\d4.jpg", 1, 5, "d4.jpg"));
+    for (std::size_t i = 0; i < library.size(); ++i) {
+      Append(&expected, PictureLines(library[i], static_cast<int>(i + 2), 5, 2));
+    }
+    Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+          "a dropped folder runs as its pictures:\n" + WindowText(gui.memo));
+    never_extracted();
+    // A folder without pictures: its line, and the status bar stays.
+    CheckEqual(Drop(gui, drops, {"empty"}), "dropped", "the drag of a folder without pictures");
+    expected.push_back("FAILED: Folder " + dir + "\\empty holds no JPEG pictures!");
+    Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+          "a folder without pictures gets its line:\n" + WindowText(gui.memo));
+    CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after a folder without pictures");
     CheckEqual(Drop(gui, drops, {"d3.jpg"}), "dropped", "the drag of one file");
     for (const auto& line : PhotoLines(dir + "\\d3.jpg", 1, 1, "d3.jpg")) expected.push_back(line);
     Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
-          "drops with a folder are ignored:\n" + WindowText(gui.memo));
-    Check(!Exists(dir + "\\d4_1.wav"), "the file dropped with a folder was not processed");
+          "one file dropped after them:\n" + WindowText(gui.memo));
 
     // A drop during a run is ignored, and the run ends with its own file.
     // The scan takes well under a second, so the run is held at a
@@ -363,6 +427,7 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
     Check(WindowText(gui.memo).find("from big.jpg") == std::string::npos,
           "the run is held by the About box");
     CheckEqual(Drop(gui, drops, {"d5.jpg"}), "dropped", "the drag during the run");
+    CheckEqual(Drop(gui, drops, {"my lib"}), "dropped", "the drag of a folder during the run");
     Sleep(500);
     if (about != nullptr) PostMessageA(about, WM_COMMAND, IDOK, 0);
     for (const auto& line : PhotoLines(big, 1, 1, "big.jpg")) expected.push_back(line);
@@ -372,6 +437,7 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
     Sleep(1000);
     CheckEqual(WindowText(gui.memo), Lines(expected), "the drop during the run was ignored");
     Check(!Exists(dir + "\\d5_1.wav"), "the file dropped during the run was not processed");
+    Check(!Exists(lib + "\\img_9_3.wav"), "the folder dropped during the run was not processed");
   }
 
   CloseAndCheckExit(gui);

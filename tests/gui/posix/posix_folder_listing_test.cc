@@ -1,0 +1,123 @@
+// The POSIX listing's view of links, special files and permissions, which
+// a Windows build cannot make.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "gui/folder_listing.h"
+#include "gui/folder_walk.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace tobrisk {
+namespace {
+
+using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::WriteFile;
+namespace fs = std::filesystem;
+
+// Runs `check` in a child process as an ordinary user (nobody, when the
+// tests run as root, since root passes every permission check); true when
+// it returned true there.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+        _exit(2);
+      }
+    }
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(PosixFolderListing, LinksCountForWhatTheyLeadToExceptFolders) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "lib/sub");
+  fs::create_directories(dir.path() / "elsewhere");
+  WriteFile(dir / "elsewhere/far.jpg", "x");
+  WriteFile(dir / "lib/a.jpg", "x");
+  WriteFile(dir / "lib/sub/b.jpg", "x");
+  fs::create_symlink(dir / "elsewhere", dir / "lib/to elsewhere");
+  fs::create_symlink("..", dir / "lib/sub/up");  // a library with a link to itself
+  fs::create_symlink(dir / "elsewhere/far.jpg", dir / "lib/link.jpg");
+  fs::create_symlink("nowhere.jpg", dir / "lib/dangling.jpg");
+  fs::create_symlink("loop.jpg", dir / "lib/loop.jpg");
+  ASSERT_EQ(mkfifo((dir / "lib/pipe.jpg").c_str(), 0600), 0);
+
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(PlatformFolderListing().List(dir / "lib", &entries).ok());
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  EXPECT_EQ(entries, (std::vector<FolderEntry>{
+                         {"a.jpg", EntryKind::kFile},
+                         {"dangling.jpg", EntryKind::kOther},
+                         {"link.jpg", EntryKind::kFile},
+                         {"loop.jpg", EntryKind::kOther},
+                         {"pipe.jpg", EntryKind::kOther},
+                         {"sub", EntryKind::kFolder},
+                         {"to elsewhere", EntryKind::kOther},
+                     }));
+
+  // The walk ends, and takes the linked picture under its link's name.
+  EXPECT_EQ(ExpandFolders({dir / "lib"}, PlatformFolderListing()).files,
+            (std::vector<std::string>{dir / "lib/a.jpg", dir / "lib/link.jpg",
+                                      dir / "lib/sub/b.jpg"}));
+  // A link to a folder given by its own name is the folder.
+  EXPECT_TRUE(PlatformFolderListing().IsFolder(dir / "lib/to elsewhere"));
+  EXPECT_EQ(ExpandFolders({dir / "lib/to elsewhere"}, PlatformFolderListing()).files,
+            (std::vector<std::string>{dir / "lib/to elsewhere/far.jpg"}));
+  EXPECT_FALSE(PlatformFolderListing().IsFolder(dir / "lib/a.jpg"));
+  EXPECT_FALSE(PlatformFolderListing().IsFolder(dir / "lib/missing"));
+}
+
+// A folder the user may not read, or may read but not search, ends the
+// walk with the system's reason.
+TEST(PosixFolderListing, AFolderThatMayNotBeReadIsTheOpenError) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "lib/locked");
+  fs::create_directories(dir.path() / "lib/unsearchable");
+  WriteFile(dir / "lib/a.jpg", "x");
+  WriteFile(dir / "lib/unsearchable/b.jpg", "x");
+  fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+  fs::permissions(dir.path() / "lib", static_cast<fs::perms>(0755));
+  const struct {
+    const char* folder;
+    fs::perms perms;
+  } cases[] = {
+      {"lib/locked", fs::perms::none},
+      {"lib/unsearchable", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::permissions(dir.path() / c.folder, c.perms);
+    const std::string expected =
+        "Cannot open folder \"" + dir / c.folder + "\". Permission denied";
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+      try {
+        ExpandFolders({dir / "lib"}, PlatformFolderListing());
+      } catch (const EFOpenError& failure) {
+        return failure.Message() == expected;
+      }
+      return false;
+    }));
+    fs::permissions(dir.path() / c.folder, static_cast<fs::perms>(0755));
+  }
+}
+
+}  // namespace
+}  // namespace tobrisk
