@@ -48,7 +48,7 @@ bool TForm1::FireEvent(std::string_view component, std::string_view event) noexc
 
 bool TForm1::OpenFiles(std::vector<std::string> files) noexcept {
   if (running_ || files.empty()) return false;
-  Guarded([&] { RunFiles(std::move(files)); });
+  Guarded([&] { RunFiles(files); });
   return true;
 }
 
@@ -99,7 +99,7 @@ void TForm1::O1Click() {
 // folders are walked before the first file is processed, so that the
 // processing lines count every picture of the run; a folder that cannot
 // be listed ends the run there, before any file.
-void TForm1::RunFiles(std::vector<std::string> files) {
+void TForm1::RunFiles(const std::vector<std::string>& files) {
   if (running_ || files.empty()) return;
   ExpandedPaths expanded = ExpandFolders(files, folders_);
   OpenDialog1.Select(std::move(expanded.files));

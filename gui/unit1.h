@@ -72,7 +72,7 @@ class TForm1 {
   // pictures, the result becomes the dialog's list, which the run reads,
   // and the core runs over it in its order. A folder without pictures gets
   // its line in the log where it was given.
-  void RunFiles(std::vector<std::string> files);
+  void RunFiles(const std::vector<std::string>& files);
   // Runs `handler`; whatever it lets escape is shown in the failure box.
   template <typename Handler>
   void Guarded(Handler&& handler) noexcept;
