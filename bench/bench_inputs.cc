@@ -57,9 +57,7 @@ std::string WaveChunk(std::size_t total, RandomBytes& random) {
 void BreakTags(char* block, std::size_t count, char previous[3]) {
   for (std::size_t end = 0; end < count; ++end) {
     if (block[end] != 'F') continue;
-    auto at = [&](std::ptrdiff_t i) {
-      return i >= 0 ? block[i] : previous[3 + i];
-    };
+    auto at = [&](std::ptrdiff_t i) { return i >= 0 ? block[i] : previous[3 + i]; };
     const auto e = static_cast<std::ptrdiff_t>(end);
     if (at(e - 3) == 'R' && at(e - 2) == 'I' && at(e - 1) == 'F') block[end] = 'f';
   }
@@ -93,8 +91,7 @@ class Writer {
 
 // Random bytes without a tag, then each chunk at its offset.
 std::vector<std::string> WriteRandomWithChunks(std::int64_t size, const std::string& path,
-                                               std::size_t chunk_count,
-                                               std::size_t chunk_size) {
+                                               std::size_t chunk_count, std::size_t chunk_size) {
   if (static_cast<std::int64_t>(chunk_count * (chunk_size + 1)) > size) {
     throw std::runtime_error("input too small for its chunks");
   }
@@ -149,7 +146,7 @@ void WriteRepeated(const std::string& unit, std::int64_t size, const std::string
 }  // namespace
 
 std::vector<std::string> BenchInputKinds() {
-  return {"random",    "two-chunks",  "many-chunks", "hostile-R",
+  return {"random",     "two-chunks",  "many-chunks", "hostile-R",
           "hostile-RI", "hostile-RIF", "hostile-RIFR"};
 }
 

@@ -37,8 +37,8 @@ class Inputs {
 
   std::filesystem::path Get(const std::string& kind, std::int64_t size) {
     if (root_.empty()) {
-      root_ = std::filesystem::temp_directory_path() /
-              ("tobrisk-bench-" + std::to_string(::getpid()));
+      root_ =
+          std::filesystem::temp_directory_path() / ("tobrisk-bench-" + std::to_string(::getpid()));
       std::filesystem::create_directories(root_);
     }
     const std::string key = kind + "-" + std::to_string(size);
@@ -73,9 +73,9 @@ void BM_Extract(benchmark::State& state, const std::string& kind, std::int64_t s
   std::int32_t chunks = 0;
   for (auto _ : state) {
     DiscardingSink sink;
-    chunks = window == 0 ? ExtractFromFile(path.string(), sink)
-                         : ExtractFromFileWithWindow(path.string(), sink,
-                                                     PlatformFileSystem(), window);
+    chunks = window == 0
+                 ? ExtractFromFile(path.string(), sink)
+                 : ExtractFromFileWithWindow(path.string(), sink, PlatformFileSystem(), window);
     state.PauseTiming();
     RemoveOutputs(path);
     state.ResumeTiming();
@@ -87,8 +87,7 @@ void BM_Extract(benchmark::State& state, const std::string& kind, std::int64_t s
 // The two-chunk input read through windows of other sizes than the
 // programs use, to see what the window size costs.
 void BM_ExtractWithWindow(benchmark::State& state) {
-  BM_Extract(state, "two-chunks", std::int64_t{1} << 30,
-             static_cast<std::size_t>(state.range(0)));
+  BM_Extract(state, "two-chunks", std::int64_t{1} << 30, static_cast<std::size_t>(state.range(0)));
 }
 
 BENCHMARK(BM_ExtractWithWindow)
@@ -105,8 +104,8 @@ int main(int argc, char** argv) {
   // The two-chunk input at full size; the others, whose cost per byte is
   // what counts, at a quarter of it.
   const std::pair<std::string, std::int64_t> inputs[] = {
-      {"two-chunks", kGiB},       {"random", kGiB / 4},      {"many-chunks", kGiB / 4},
-      {"hostile-R", kGiB / 4},    {"hostile-RI", kGiB / 4},  {"hostile-RIF", kGiB / 4},
+      {"two-chunks", kGiB},       {"random", kGiB / 4},     {"many-chunks", kGiB / 4},
+      {"hostile-R", kGiB / 4},    {"hostile-RI", kGiB / 4}, {"hostile-RIF", kGiB / 4},
       {"hostile-RIFR", kGiB / 4},
   };
   for (const auto& [kind, size] : inputs) {

@@ -46,8 +46,8 @@ void RegisterBenchmarks() {
   // The worst case of the vector searches is "F" repeated: every start is a
   // candidate, its last two letters being those of the tag.
   static const std::pair<const char*, std::vector<std::uint8_t>> kInputs[] = {
-      {"random", Random()},           {"R", Repeated("R")},       {"RI", Repeated("RI")},
-      {"RIF", Repeated("RIF")},       {"RIFR", Repeated("RIFR")}, {"F", Repeated("F")},
+      {"random", Random()},     {"R", Repeated("R")},       {"RI", Repeated("RI")},
+      {"RIF", Repeated("RIF")}, {"RIFR", Repeated("RIFR")}, {"F", Repeated("F")},
   };
   std::vector<std::pair<std::string, Find>> searches;
   for (const FindTagVariant& variant : FindTagVariants()) {
@@ -56,9 +56,10 @@ void RegisterBenchmarks() {
   searches.emplace_back("FindTag", &FindTag);
   for (const auto& [search, find] : searches) {
     for (const auto& [input, bytes] : kInputs) {
-      benchmark::RegisterBenchmark(
-          ("BM_FindTag/" + search + "/" + input).c_str(),
-          [find = find, &bytes = bytes](benchmark::State& state) { BM_FindTag(state, find, bytes); });
+      benchmark::RegisterBenchmark(("BM_FindTag/" + search + "/" + input).c_str(),
+                                   [find = find, &bytes = bytes](benchmark::State& state) {
+                                     BM_FindTag(state, find, bytes);
+                                   });
     }
   }
   benchmark::AddCustomContext("find_tag_chosen", ChosenFindTagVariant().name);

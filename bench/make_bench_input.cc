@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const auto chunks =
-        tobrisk::bench::WriteBenchInput(argv[1], std::stoll(argv[2]), argv[3]);
+    const auto chunks = tobrisk::bench::WriteBenchInput(argv[1], std::stoll(argv[2]), argv[3]);
     if (argc == 5) {
       for (std::size_t i = 0; i < chunks.size(); ++i) {
         const std::string name = std::string(argv[4]) + "/" + std::to_string(i + 1) + ".wav";

@@ -24,10 +24,8 @@ class Composer {
 }  // namespace
 
 std::size_t ComposeFailureReport(std::span<char, kFailureReportLimit> buffer,
-                                 std::string_view kind_name,
-                                 std::string_view module_name,
-                                 std::uint32_t offset,
-                                 std::string_view message) {
+                                 std::string_view kind_name, std::string_view module_name,
+                                 std::uint32_t offset, std::string_view message) {
   char address[8];
   for (int digit = 7; digit >= 0; --digit) {
     address[digit] = "0123456789ABCDEF"[offset & 0xF];
@@ -47,13 +45,10 @@ std::size_t ComposeFailureReport(std::span<char, kFailureReportLimit> buffer,
   return report.size();
 }
 
-std::string ComposeFailureReport(std::string_view kind_name,
-                                 std::string_view module_name,
-                                 std::uint32_t offset,
-                                 std::string_view message) {
+std::string ComposeFailureReport(std::string_view kind_name, std::string_view module_name,
+                                 std::uint32_t offset, std::string_view message) {
   char buffer[kFailureReportLimit];
-  return std::string(buffer, ComposeFailureReport(buffer, kind_name, module_name,
-                                                  offset, message));
+  return std::string(buffer, ComposeFailureReport(buffer, kind_name, module_name, offset, message));
 }
 
 }  // namespace tobrisk

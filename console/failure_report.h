@@ -18,15 +18,11 @@ constexpr std::size_t kFailureReportLimit = 1024;
 // Composed into `buffer`, whose used length is returned: the report is
 // written when memory may have run out, so composing it allocates nothing.
 std::size_t ComposeFailureReport(std::span<char, kFailureReportLimit> buffer,
-                                 std::string_view kind_name,
-                                 std::string_view module_name,
-                                 std::uint32_t offset,
-                                 std::string_view message);
+                                 std::string_view kind_name, std::string_view module_name,
+                                 std::uint32_t offset, std::string_view message);
 
 // The same report as a string.
-std::string ComposeFailureReport(std::string_view kind_name,
-                                 std::string_view module_name,
-                                 std::uint32_t offset,
-                                 std::string_view message);
+std::string ComposeFailureReport(std::string_view kind_name, std::string_view module_name,
+                                 std::uint32_t offset, std::string_view message);
 
 }  // namespace tobrisk

@@ -9,8 +9,7 @@ namespace tobrisk {
 
 class EInOutError : public Exception {
  public:
-  EInOutError(int code, std::string message)
-      : Exception(std::move(message)), code_(code) {}
+  EInOutError(int code, std::string message) : Exception(std::move(message)), code_(code) {}
   const char* KindName() const override { return "EInOutError"; }
   int ErrorCode() const { return code_; }
 

@@ -42,8 +42,8 @@ std::string_view MaskedCopy(std::string_view text, std::span<char, kFailureRepor
 }
 
 // Allocates nothing: memory may have run out.
-[[noreturn]] void ReportFailure(OutputWriter& out, std::string_view kind_name,
-                                const void* address, std::string_view message) {
+[[noreturn]] void ReportFailure(OutputWriter& out, std::string_view kind_name, const void* address,
+                                std::string_view message) {
   // Earlier output must precede the report; a failure to hand it on no
   // longer changes the outcome.
   try {
@@ -61,8 +61,8 @@ std::string_view MaskedCopy(std::string_view text, std::span<char, kFailureRepor
     message = MaskedCopy(message, masked_message);
   }
   char report[kFailureReportLimit];
-  const std::size_t size = ComposeFailureReport(report, kind_name, module_name,
-                                                ImageOffset(address), message);
+  const std::size_t size =
+      ComposeFailureReport(report, kind_name, module_name, ImageOffset(address), message);
   WriteToStandardError(std::string_view(report, size));
   // An empty line follows the report, as it followed the report of the
   // program this one continues; the tests read the report so.
@@ -103,8 +103,7 @@ int Project1(int argc, char** argv) {
     Run(out, argc, argv);
     out.HandOn();
   } catch (const Exception& failure) {
-    ReportFailure(out, failure.KindName(), failure.RaiseAddress(),
-                  failure.Message());
+    ReportFailure(out, failure.KindName(), failure.RaiseAddress(), failure.Message());
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory(out);
   }

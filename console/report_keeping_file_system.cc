@@ -13,8 +13,7 @@ class ReleasingInput final : public InputFile {
       : file_(std::move(file)), out_(out) {}
 
   IoStatus Length(std::int64_t* length) override { return file_->Length(length); }
-  IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
-                  std::size_t* got) override {
+  IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* got) override {
     out_.Release();
     return file_->ReadAt(offset, buffer, count, got);
   }

@@ -26,10 +26,8 @@ class ReportKeepingFileSystem final : public FileSystem {
   ReportKeepingFileSystem(FileSystem& files, OutputWriter& out) : files_(files), out_(out) {}
 
   Existence TestExistence(const std::string& path) override;
-  IoStatus OpenForReading(const std::string& path,
-                          std::unique_ptr<InputFile>* file) override;
-  IoStatus CreateNew(const std::string& path,
-                     std::unique_ptr<OutputFile>* file) override;
+  IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override;
+  IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override;
   std::string FullPath(const std::string& path) override;
 
  private:

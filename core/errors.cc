@@ -11,16 +11,12 @@ std::string TrimSystemText(std::string text) {
   return text;
 }
 
-std::string OpenErrorMessage(const std::string& full_path,
-                             const std::string& system_text) {
-  return "Cannot open file \"" + full_path + "\". " +
-         TrimSystemText(system_text);
+std::string OpenErrorMessage(const std::string& full_path, const std::string& system_text) {
+  return "Cannot open file \"" + full_path + "\". " + TrimSystemText(system_text);
 }
 
-std::string CreateErrorMessage(const std::string& full_path,
-                               const std::string& system_text) {
-  return "Cannot create file \"" + full_path + "\". " +
-         TrimSystemText(system_text);
+std::string CreateErrorMessage(const std::string& full_path, const std::string& system_text) {
+  return "Cannot create file \"" + full_path + "\". " + TrimSystemText(system_text);
 }
 
 }  // namespace tobrisk

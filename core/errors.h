@@ -30,11 +30,11 @@ class Exception : public std::exception {
 
 // The arguments are a class name and a base, which take no parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define TOBRISK_FAILURE_KIND(Kind, Base)                          \
-  class Kind : public Base {                                      \
-   public:                                                        \
-    using Base::Base;                                             \
-    const char* KindName() const override { return #Kind; }       \
+#define TOBRISK_FAILURE_KIND(Kind, Base)                    \
+  class Kind : public Base {                                \
+   public:                                                  \
+    using Base::Base;                                       \
+    const char* KindName() const override { return #Kind; } \
   }
 // NOLINTEND(bugprone-macro-parentheses)
 
@@ -76,11 +76,9 @@ template <class E, class... Args>
 }
 
 // "Cannot open file "<full path>". <system text>"
-std::string OpenErrorMessage(const std::string& full_path,
-                             const std::string& system_text);
+std::string OpenErrorMessage(const std::string& full_path, const std::string& system_text);
 // "Cannot create file "<full path>". <system text>"
-std::string CreateErrorMessage(const std::string& full_path,
-                               const std::string& system_text);
+std::string CreateErrorMessage(const std::string& full_path, const std::string& system_text);
 // The system's description of an error with every trailing blank, control
 // character and full stop removed.
 std::string TrimSystemText(std::string text);

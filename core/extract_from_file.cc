@@ -27,8 +27,7 @@ constexpr std::size_t kCopyBlock = 61440;
 // ones no faster), and the window stays far below the memory bound.
 constexpr std::size_t kScanWindow = std::size_t{1} << 20;
 
-void ReadExactly(InputFile& input, std::int64_t offset, void* buffer,
-                 std::size_t count) {
+void ReadExactly(InputFile& input, std::int64_t offset, void* buffer, std::size_t count) {
   std::size_t got = 0;
   if (!input.ReadAt(offset, buffer, count, &got).ok() || got != count) {
     Raise<EReadError>();
@@ -37,8 +36,7 @@ void ReadExactly(InputFile& input, std::int64_t offset, void* buffer,
 
 // Reads up to `count` bytes and returns how many there were; a failure of
 // the read itself is the read error.
-std::size_t ReadUpTo(InputFile& input, std::int64_t offset, void* buffer,
-                     std::size_t count) {
+std::size_t ReadUpTo(InputFile& input, std::int64_t offset, void* buffer, std::size_t count) {
   std::size_t got = 0;
   if (!input.ReadAt(offset, buffer, count, &got).ok()) Raise<EReadError>();
   return got;
@@ -53,10 +51,7 @@ class ScanWindow {
  public:
   // `capacity` is at least 4, the bytes of one tag.
   ScanWindow(InputFile& input, std::int64_t size, std::size_t capacity)
-      : input_(input),
-        size_(size),
-        capacity_(capacity),
-        buffer_(AllocateBuffer(capacity)) {}
+      : input_(input), size_(size), capacity_(capacity), buffer_(AllocateBuffer(capacity)) {}
 
   // First offset q in [from, to) at which a tag starts, or `to`. Every q
   // looked at must have its four bytes inside the input.
@@ -80,8 +75,7 @@ class ScanWindow {
 
  private:
   static std::unique_ptr<std::uint8_t[]> AllocateBuffer(std::size_t capacity) {
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow)
-                                               std::uint8_t[capacity]);
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]);
     if (!buffer) Raise<EOutOfMemory>();
     return buffer;
   }
@@ -92,8 +86,7 @@ class ScanWindow {
   void Load(std::int64_t from, std::int64_t to) {
     if (from >= start_ && from + 4 <= start_ + length_) return;
     const std::int64_t wanted =
-        std::min<std::int64_t>({static_cast<std::int64_t>(capacity_),
-                                size_ - from, to - from + 3});
+        std::min<std::int64_t>({static_cast<std::int64_t>(capacity_), size_ - from, to - from + 3});
     const auto count = static_cast<std::size_t>(wanted);
     // The input was measured once; a file that shrinks under the scan is a
     // read failure, not a shorter scan.
@@ -112,8 +105,8 @@ class ScanWindow {
 
 class Extraction {
  public:
-  Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files,
-             InputFile& input, std::size_t window_size, std::int64_t last_number)
+  Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files, InputFile& input,
+             std::size_t window_size, std::int64_t last_number)
       : base_(RemoveExtension(path)),
         sink_(sink),
         files_(files),
@@ -135,8 +128,7 @@ class Extraction {
     std::int64_t position = 0;
     while (position < limit) {
       // The step that gives the next report is the k-th from here.
-      const std::int64_t k =
-          StepCounter >= report_after ? 1 : report_after - StepCounter + 1;
+      const std::int64_t k = StepCounter >= report_after ? 1 : report_after - StepCounter + 1;
       const std::int64_t report_at = position + k - 1;
       const std::int64_t stop = std::min(report_at, limit);
       const std::int64_t tag = window.FindTagBetween(position, stop);
@@ -193,8 +185,7 @@ class Extraction {
     sink_.WriteLine("Signature found.");
     sink_.WriteLine("SampleRate:" + std::to_string(header_.SampleRate()) +
                     "Hz , Channels:" + std::to_string(header_.Channels()) +
-                    " , BitsPerSample:" +
-                    std::to_string(header_.BitsPerSample()));
+                    " , BitsPerSample:" + std::to_string(header_.BitsPerSample()));
     sink_.WriteLine("Extracted: " + name);
     ++chunk_count_;
     // A close that fails may have lost written bytes: the write error, here
@@ -240,9 +231,8 @@ class Extraction {
 
 }  // namespace
 
-std::int32_t ExtractFromFileWithWindow(const std::string& path,
-                                       ExtractionSink& sink, FileSystem& files,
-                                       std::size_t window_size,
+std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
+                                       FileSystem& files, std::size_t window_size,
                                        std::int64_t last_number) {
   // Only what is known to be missing is reported as missing; an input that
   // cannot be reached goes on to the open, which says why.
@@ -273,16 +263,15 @@ std::int32_t ExtractFromFileWithWindow(const std::string& path,
   sink.ScanEnded();
   sink.ScanFinished();
   if (chunk_count > 0) {
-    sink.WriteLine("SUCCESS: Wav files extracted: " +
-                   std::to_string(chunk_count) + " from " + FileNamePart(path));
+    sink.WriteLine("SUCCESS: Wav files extracted: " + std::to_string(chunk_count) + " from " +
+                   FileNamePart(path));
   } else {
     sink.WriteLine("FAILED: Wav data was not found in the input file.");
   }
   return chunk_count;
 }
 
-std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink,
-                             FileSystem& files) {
+std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files) {
   return ExtractFromFileWithWindow(path, sink, files, kScanWindow);
 }
 

@@ -16,7 +16,6 @@ namespace tobrisk {
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink);
 
 // The same over the given file services.
-std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink,
-                             FileSystem& files);
+std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files);
 
 }  // namespace tobrisk

@@ -17,9 +17,8 @@ namespace tobrisk {
 // as 4. `last_number` is the output number the call counts on from, as if
 // it had used it already (0, as for every real call, starts at 1), so that
 // tests reach numbers beyond 32 bits without billions of lookups.
-std::int32_t ExtractFromFileWithWindow(const std::string& path,
-                                       ExtractionSink& sink, FileSystem& files,
-                                       std::size_t window_size,
+std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
+                                       FileSystem& files, std::size_t window_size,
                                        std::int64_t last_number = 0);
 
 }  // namespace tobrisk

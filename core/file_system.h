@@ -72,13 +72,11 @@ class FileSystem {
   // Opens an existing file for reading into `file`; anything but a regular
   // file (on Windows a disk file) is refused. On failure `file` stays null
   // and the status tells the reason in the system's words.
-  virtual IoStatus OpenForReading(const std::string& path,
-                                  std::unique_ptr<InputFile>* file) = 0;
+  virtual IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
 
   // Creates a new file into `file`; never replaces or writes through
   // anything that exists under `path`. On failure `file` stays null.
-  virtual IoStatus CreateNew(const std::string& path,
-                             std::unique_ptr<OutputFile>* file) = 0;
+  virtual IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) = 0;
 
   // The path resolved against the current directory, for messages.
   virtual std::string FullPath(const std::string& path) = 0;

@@ -23,16 +23,13 @@ struct Avx2 {
   static Vector Equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
   static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
   static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
-  static unsigned MoveMask(Vector v) {
-    return static_cast<unsigned>(_mm256_movemask_epi8(v));
-  }
+  static unsigned MoveMask(Vector v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
 };
 
 }  // namespace
 
 std::size_t FindTagAvx2(const std::uint8_t* data, std::size_t count) {
-  return count < Avx2::kWidth ? FindTagSse2(data, count)
-                              : VectorTagSearch<Avx2>::Find(data, count);
+  return count < Avx2::kWidth ? FindTagSse2(data, count) : VectorTagSearch<Avx2>::Find(data, count);
 }
 
 }  // namespace tobrisk

@@ -27,18 +27,15 @@ inline std::uint64_t Load(const std::uint8_t* at) {
 // High bit of byte j set when a tag starts at the byte that sits at j in
 // the word loaded at `at`.
 inline std::uint64_t TagStarts(const std::uint8_t* at) {
-  const std::uint64_t differs = (Load(at) ^ ('R' * kOnes)) |
-                                (Load(at + 1) ^ ('I' * kOnes)) |
-                                (Load(at + 2) ^ ('F' * kOnes)) |
-                                (Load(at + 3) ^ ('F' * kOnes));
+  const std::uint64_t differs = (Load(at) ^ ('R' * kOnes)) | (Load(at + 1) ^ ('I' * kOnes)) |
+                                (Load(at + 2) ^ ('F' * kOnes)) | (Load(at + 3) ^ ('F' * kOnes));
   return ~(((differs & kLow7) + kLow7) | differs | kLow7);
 }
 
 // Offset of the first marked start, in memory order.
 inline std::size_t First(std::uint64_t starts) {
-  const int bit = std::endian::native == std::endian::little
-                      ? std::countr_zero(starts)
-                      : std::countl_zero(starts);
+  const int bit = std::endian::native == std::endian::little ? std::countr_zero(starts)
+                                                             : std::countl_zero(starts);
   return static_cast<std::size_t>(bit / 8);
 }
 

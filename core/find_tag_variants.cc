@@ -11,12 +11,20 @@ namespace tobrisk {
 std::span<const FindTagVariant> FindTagVariants() {
   static constexpr FindTagVariant kVariants[] = {
 #if defined(__x86_64__) || defined(__i386__)
-      {"avx2", [] { __builtin_cpu_init(); return __builtin_cpu_supports("avx2") != 0; },
-       &FindTagAvx2},
-      {"sse2", [] { __builtin_cpu_init(); return __builtin_cpu_supports("sse2") != 0; },
-       &FindTagSse2},
+    {"avx2",
+     [] {
+       __builtin_cpu_init();
+       return __builtin_cpu_supports("avx2") != 0;
+     },
+     &FindTagAvx2},
+    {"sse2",
+     [] {
+       __builtin_cpu_init();
+       return __builtin_cpu_supports("sse2") != 0;
+     },
+     &FindTagSse2},
 #endif
-      {"portable", [] { return true; }, &FindTagPortable},
+    {"portable", [] { return true; }, &FindTagPortable},
   };
   return kVariants;
 }

@@ -44,9 +44,9 @@ class VectorTagSearch {
     constexpr std::size_t kPass = 4 * kBlock;
     std::size_t i = 0;
     for (; i + kPass <= count; i += kPass) {
-      const Vector any = V::Or(
-          V::Or(Candidates(data + i), Candidates(data + i + kBlock)),
-          V::Or(Candidates(data + i + 2 * kBlock), Candidates(data + i + 3 * kBlock)));
+      const Vector any =
+          V::Or(V::Or(Candidates(data + i), Candidates(data + i + kBlock)),
+                V::Or(Candidates(data + i + 2 * kBlock), Candidates(data + i + 3 * kBlock)));
       if (V::MoveMask(any) == 0) continue;
       for (std::size_t block = i; block < i + kPass; block += kBlock) {
         if (const unsigned starts = TagStarts(data + block)) return block + Lowest(starts);

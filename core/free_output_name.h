@@ -21,12 +21,11 @@ struct OutputName {
 // there, and the exclusive creation that follows either makes the file or
 // says why it cannot, where going on would meet the same failure at every
 // number. The count is 64 bits wide, so it never runs out.
-OutputName FindFreeOutputName(FileSystem& files, const std::string& base,
-                              std::int64_t last_number);
+OutputName FindFreeOutputName(FileSystem& files, const std::string& base, std::int64_t last_number);
 
 struct CreatedOutput {
   OutputName name;
-  IoStatus status;                    // how the creation under `name` went
+  IoStatus status;                   // how the creation under `name` went
   std::unique_ptr<OutputFile> file;  // null unless it succeeded
 };
 

@@ -4,7 +4,7 @@ namespace tobrisk {
 namespace {
 
 struct Landmarks {
-  std::size_t final_component = 0;       // where the final component starts
+  std::size_t final_component = 0;                // where the final component starts
   std::size_t last_dot = std::string_view::npos;  // in the final component
 };
 

@@ -14,12 +14,10 @@
 namespace tobrisk {
 
 // The path with the extension of its final component removed.
-std::string RemoveExtension(std::string_view path,
-                            CharacterStep step = AnsiCharacterStep);
+std::string RemoveExtension(std::string_view path, CharacterStep step = AnsiCharacterStep);
 
 // The final component of the path (the whole path when it has no delimiter).
-std::string FileNamePart(std::string_view path,
-                         CharacterStep step = AnsiCharacterStep);
+std::string FileNamePart(std::string_view path, CharacterStep step = AnsiCharacterStep);
 
 // <base>_<number>.wav
 std::string NumberedOutputName(std::string_view base, std::int64_t number);

@@ -6,9 +6,9 @@
 // An input is laid out as
 //   byte 0   bits 0 to 3: which output names exist before the call: bits 0
 //            to 2 are files in_1.wav to in_3.wav, bit 3 makes in_4.wav a
-//            folder, which takes the name as a file does; bits 4 to 7: the scan window, 0 for the program's own
-//            (through ExtractFromFile), otherwise one of kSmallWindows, so
-//            that tags, partial tags and chunks meet window ends
+//            folder, which takes the name as a file does; bits 4 to 7: the scan window, 0 for the
+//            program's own (through ExtractFromFile), otherwise one of kSmallWindows, so that tags,
+//            partial tags and chunks meet window ends
 //   byte 1   StepCounter before the call (the carry from an earlier input):
 //            0 to 127 as they are, 128 to 255 in steps of 32 up to 4064, so
 //            that inputs of every length the fuzzer makes see counts below
@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "core/errors.h"
 #include "core/extract_from_file.h"
@@ -77,8 +77,7 @@ std::string OutputName(int number) { return "in_" + std::to_string(number) + ".w
 
 // Window sizes in bytes for the values 1 to 15 of byte 0's upper half: the
 // smallest there is (one tag), sizes around powers of two, and odd ones.
-constexpr std::size_t kSmallWindows[15] = {4,  5,  6,  7,  8,  9,  12, 16,
-                                           17, 24, 31, 32, 33, 48, 64};
+constexpr std::size_t kSmallWindows[15] = {4, 5, 6, 7, 8, 9, 12, 16, 17, 24, 31, 32, 33, 48, 64};
 
 }  // namespace
 

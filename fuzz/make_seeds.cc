@@ -37,10 +37,8 @@ int main(int argc, char** argv) {
       // Small scan windows (4, 7, 16 and 64 bytes), so that tags, partial
       // tags and chunks meet window ends.
       {"window_4_tag_at_size_minus_5", std::string("\x10\0", 2) + Filler(30) + "RIFFx"},
-      {"window_7_partial_tags",
-       std::string("\x40\0", 2) + "RIFRIRIFF" + wave + "RIRIF" + wave},
-      {"window_16_picture_and_waves",
-       std::string("\x80\x05", 2) + jpeg + wave + Filler(3) + wave},
+      {"window_7_partial_tags", std::string("\x40\0", 2) + "RIFRIRIFF" + wave + "RIRIF" + wave},
+      {"window_16_picture_and_waves", std::string("\x80\x05", 2) + jpeg + wave + Filler(3) + wave},
       {"window_64_chunk_past_the_end",
        std::string("\xF0\0", 2) + Filler(61) + MakeChunk(1000, Filler(100))},
   };

@@ -44,14 +44,11 @@ class FormView {
   virtual void ProcessPendingMessages() = 0;
   // Shows the modal file-open dialog. True when the user accepted, with
   // `answer` filled; false after a cancel or when the dialog failed.
-  virtual bool ExecuteOpenDialog(const OpenDialogRequest& request,
-                                 OpenDialogAnswer* answer) = 0;
+  virtual bool ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) = 0;
   // Modal message boxes with one OK button: the information icon, and the
   // stop icon for a failure.
-  virtual void ShowInformationBox(const std::string& caption,
-                                  const std::string& text) = 0;
-  virtual void ShowFailureBox(const std::string& caption,
-                              const std::string& text) = 0;
+  virtual void ShowInformationBox(const std::string& caption, const std::string& text) = 0;
+  virtual void ShowFailureBox(const std::string& caption, const std::string& text) = 0;
 };
 
 }  // namespace tobrisk

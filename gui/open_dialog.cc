@@ -5,8 +5,7 @@ namespace tobrisk {
 bool TOpenDialog::Execute(FormView& view) {
   Files.clear();
   OpenDialogAnswer answer;
-  if (!view.ExecuteOpenDialog({Filter, FileName, FilterIndex}, &answer) ||
-      answer.files.empty()) {
+  if (!view.ExecuteOpenDialog({Filter, FileName, FilterIndex}, &answer) || answer.files.empty()) {
     return false;
   }
   Select(std::move(answer.files));

@@ -23,7 +23,8 @@ struct EventBinding {
 
 // The window's handlers, bound to its components' events by name.
 constexpr EventBinding kForm1Events[] = {
-    {"Form1", "OnCloseQuery", [](TForm1& form, bool& can_close) { form.FormCloseQuery(can_close); }},
+    {"Form1", "OnCloseQuery",
+     [](TForm1& form, bool& can_close) { form.FormCloseQuery(can_close); }},
     {"O1", "OnClick", [](TForm1& form, bool&) { form.O1Click(); }},
     {"Memo1", "OnChange", [](TForm1& form, bool&) { form.Memo1Change(); }},
     {"A1", "OnClick", [](TForm1& form, bool&) { form.A1Click(); }},
@@ -110,8 +111,8 @@ void TForm1::RunFiles(const std::vector<std::string>& files) {
   } run(running_);
   auto without_pictures = expanded.without_pictures.cbegin();
   const auto lines_of_folders_before = [&](std::size_t index) {
-    for (; without_pictures != expanded.without_pictures.cend() &&
-           without_pictures->before <= index;
+    for (;
+         without_pictures != expanded.without_pictures.cend() && without_pictures->before <= index;
          ++without_pictures) {
       sink_.WriteLine(NoPicturesLine(without_pictures->path));
     }

@@ -25,8 +25,6 @@ void WindowSink::ShowProgress(const std::string& text) {
 
 void WindowSink::ScanEnded() { Busy = 0; }
 
-void WindowSink::ScanFinished() {
-  view_.SetPanelText(form1::kProgressPanel, "DONE [100%]");
-}
+void WindowSink::ScanFinished() { view_.SetPanelText(form1::kProgressPanel, "DONE [100%]"); }
 
 }  // namespace tobrisk

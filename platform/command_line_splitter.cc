@@ -12,8 +12,7 @@ bool IsSeparator(char c) {
 
 class Splitter {
  public:
-  Splitter(std::string_view text, CharacterStep step)
-      : text_(text), step_(step) {}
+  Splitter(std::string_view text, CharacterStep step) : text_(text), step_(step) {}
 
   // The next item, or nothing at the end of the command line.
   std::optional<std::string> Next() {
@@ -57,8 +56,7 @@ class Splitter {
 
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(std::string_view command_line,
-                                          CharacterStep step) {
+std::vector<std::string> SplitCommandLine(std::string_view command_line, CharacterStep step) {
   Splitter splitter(command_line, step);
   std::vector<std::string> arguments;
   if (!splitter.Next()) return arguments;  // the program's own name

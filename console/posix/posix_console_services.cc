@@ -21,9 +21,7 @@ void ClearConsole() {}
 
 void SetConsoleOutputCodePage(unsigned) {}
 
-std::string BannerBytes(std::string_view utf8_text) {
-  return std::string(utf8_text);
-}
+std::string BannerBytes(std::string_view utf8_text) { return std::string(utf8_text); }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return ArgumentsAfterProgramName(argc, argv);
@@ -47,8 +45,7 @@ std::string_view ModuleFileName() {
 
 std::uint32_t ImageOffset(const void* address) {
   Dl_info info;
-  if (address == nullptr || dladdr(address, &info) == 0 ||
-      info.dli_fbase == nullptr) {
+  if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fbase == nullptr) {
     return 0;
   }
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -

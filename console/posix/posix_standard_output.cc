@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "console/in_out_error.h"
-#include "platform/posix/write_all.h"
 #include "console/standard_output.h"
+#include "platform/posix/write_all.h"
 
 namespace tobrisk {
 namespace {

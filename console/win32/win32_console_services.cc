@@ -39,17 +39,16 @@ void SetConsoleOutputCodePage(unsigned code_page) { SetConsoleOutputCP(code_page
 
 std::string BannerBytes(std::string_view utf8_text) {
   const int source_length = static_cast<int>(utf8_text.size());
-  const int wide_length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
-                                              utf8_text.data(), source_length,
-                                              nullptr, 0);
+  const int wide_length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8_text.data(),
+                                              source_length, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8_text.data(),
-                      source_length, wide.data(), wide_length);
-  const int length = WideCharToMultiByte(kBannerCodePage, 0, wide.data(),
-                                         wide_length, nullptr, 0, nullptr, nullptr);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8_text.data(), source_length, wide.data(),
+                      wide_length);
+  const int length = WideCharToMultiByte(kBannerCodePage, 0, wide.data(), wide_length, nullptr, 0,
+                                         nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(kBannerCodePage, 0, wide.data(), wide_length, bytes.data(),
-                      length, nullptr, nullptr);
+  WideCharToMultiByte(kBannerCodePage, 0, wide.data(), wide_length, bytes.data(), length, nullptr,
+                      nullptr);
   return bytes;
 }
 

@@ -46,8 +46,7 @@ class PosixInputFile final : public InputFile {
     return IoStatus();
   }
 
-  IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
-                  std::size_t* got) override {
+  IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* got) override {
     *got = 0;
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -91,8 +90,7 @@ class PosixOutputFile final : public OutputFile {
 // length to scan and may never end, and opening a device can act on it (a
 // tape rewinds when it is closed), so none of them is even opened.
 IoStatus NotScanned(mode_t mode) {
-  return S_ISDIR(mode) ? ErrnoStatus(EISDIR)
-                       : IoStatus::Failure(EOPNOTSUPP, "Not a regular file");
+  return S_ISDIR(mode) ? ErrnoStatus(EISDIR) : IoStatus::Failure(EOPNOTSUPP, "Not a regular file");
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -114,8 +112,7 @@ class PosixFileSystem final : public FileSystem {
     return Existence::kUnknown;
   }
 
-  IoStatus OpenForReading(const std::string& path,
-                          std::unique_ptr<InputFile>* file) override {
+  IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override {
     struct stat named;
     if (stat(path.c_str(), &named) != 0) return ErrnoStatus(errno);
     if (!S_ISREG(named.st_mode)) return NotScanned(named.st_mode);
@@ -135,8 +132,7 @@ class PosixFileSystem final : public FileSystem {
     // Only a writer's lock keeps the input out. A filesystem that has no
     // locks at all (ENOLCK, EINVAL and the like, as some network and FUSE
     // filesystems answer) is no reason to refuse a file that is only read.
-    if (const int error = LockWholeFile(fd.get(), F_RDLCK);
-        error == EAGAIN || error == EACCES) {
+    if (const int error = LockWholeFile(fd.get(), F_RDLCK); error == EAGAIN || error == EACCES) {
       return IoStatus::Failure(error, "The file is locked by another process");
     }
     // BSD locks (flock) do not meet record locks on Linux: a writer that
@@ -152,10 +148,8 @@ class PosixFileSystem final : public FileSystem {
     return IoStatus();
   }
 
-  IoStatus CreateNew(const std::string& path,
-                     std::unique_ptr<OutputFile>* file) override {
-    UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                     0666));
+  IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override {
+    UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!fd.valid()) {
       // With O_EXCL the name is taken by whatever entry is there: a file,
       // a folder, or a link, which is never followed, even one that leads

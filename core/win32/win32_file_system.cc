@@ -23,8 +23,7 @@ namespace {
 std::string SystemErrorText(DWORD code) {
   char* text = nullptr;
   const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   if (length == 0 || text == nullptr) {
     return "System error " + std::to_string(code);
@@ -40,13 +39,10 @@ IoStatus SystemStatus(DWORD code) {
 
 IoStatus LastErrorStatus() { return SystemStatus(GetLastError()); }
 
-bool HasWildcard(const std::string& path) {
-  return path.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
 Existence ExistenceOf(DWORD attributes) {
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Existence::kMissing
-                                                      : Existence::kFile;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Existence::kMissing : Existence::kFile;
 }
 
 class Win32InputFile final : public InputFile {
@@ -60,8 +56,7 @@ class Win32InputFile final : public InputFile {
     return IoStatus();
   }
 
-  IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
-                  std::size_t* got) override {
+  IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* got) override {
     *got = 0;
     LARGE_INTEGER position;
     position.QuadPart = offset;
@@ -72,8 +67,8 @@ class Win32InputFile final : public InputFile {
     std::size_t done = 0;
     while (done < count) {
       DWORD read = 0;
-      if (!ReadFile(handle_.get(), bytes + done, static_cast<DWORD>(count - done),
-                    &read, nullptr)) {
+      if (!ReadFile(handle_.get(), bytes + done, static_cast<DWORD>(count - done), &read,
+                    nullptr)) {
         return LastErrorStatus();
       }
       if (read == 0) break;  // end of file
@@ -136,8 +131,7 @@ class Win32FileSystem final : public FileSystem {
     return Existence::kUnknown;
   }
 
-  IoStatus OpenForReading(const std::string& path,
-                          std::unique_ptr<InputFile>* file) override {
+  IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override {
     UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) return LastErrorStatus();
@@ -150,8 +144,7 @@ class Win32FileSystem final : public FileSystem {
     return IoStatus();
   }
 
-  IoStatus CreateNew(const std::string& path,
-                     std::unique_ptr<OutputFile>* file) override {
+  IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override {
     UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {
@@ -163,8 +156,8 @@ class Win32FileSystem final : public FileSystem {
       // the name is taken.
       if (error == ERROR_ACCESS_DENIED) {
         const DWORD attributes = GetFileAttributesA(path.c_str());
-        taken = attributes != INVALID_FILE_ATTRIBUTES &&
-                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        taken =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       }
       if (taken) return IoStatus::NameTaken(static_cast<int>(error), SystemErrorText(error));
       return SystemStatus(error);
@@ -176,8 +169,8 @@ class Win32FileSystem final : public FileSystem {
   std::string FullPath(const std::string& path) override {
     std::string full(MAX_PATH, '\0');
     for (;;) {
-      const DWORD length = GetFullPathNameA(
-          path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+      const DWORD length =
+          GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
       if (length == 0) return path;
       if (length < full.size()) {
         full.resize(length);

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "platform/posix/signal_dispositions.h"
-#include "platform/posix/standard_descriptors.h"
 #include "gui/form1_description.h"
 #include "gui/qt/qt_form_view.h"
+#include "platform/posix/signal_dispositions.h"
+#include "platform/posix/standard_descriptors.h"
 
 namespace tobrisk {
 

@@ -33,7 +33,8 @@ static void RegisterIconResource() { Q_INIT_RESOURCE(icons); }
 
 namespace tobrisk {
 
-QtForm1::QtForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), form_(*this) {
+QtForm1::QtForm1(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), form_(*this) {
   ui_->setupUi(this);
   // The icon's images are the Windows icon's, at every size drawn, up to
   // the 256 px that large launchers and task switchers show.

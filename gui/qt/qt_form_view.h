@@ -46,8 +46,7 @@ class QtForm1 final : public QMainWindow, public FormView {
   void ScrollLogLineDown() override;
   void SetPanelText(int panel, const std::string& text) override;
   void ProcessPendingMessages() override;
-  bool ExecuteOpenDialog(const OpenDialogRequest& request,
-                         OpenDialogAnswer* answer) override;
+  bool ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) override;
   void ShowInformationBox(const std::string& caption, const std::string& text) override;
   void ShowFailureBox(const std::string& caption, const std::string& text) override;
 

@@ -13,8 +13,6 @@ inline QString ToQString(const std::string& bytes) {
   return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
-inline std::string ToBytes(const QString& text) {
-  return QFile::encodeName(text).toStdString();
-}
+inline std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 }  // namespace tobrisk

@@ -23,9 +23,7 @@ constexpr char kDashFlag[] = "-Embedding";
 constexpr char kSlashFlag[] = "/Embedding";
 
 // The list of files of a drop: what Explorer's data object holds.
-FORMATETC FileListFormat() {
-  return {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-}
+FORMATETC FileListFormat() { return {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
 // One drop target, created by the class object for each client that asks.
 // Its count of references alone decides its lifetime.
@@ -55,8 +53,7 @@ class DropTarget final : public IDropTarget {
   }
 
   // The files are only read, never moved: a drop offering files is a copy.
-  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL,
-                                      DWORD* effect) override {
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     if (effect == nullptr) return E_INVALIDARG;
     FORMATETC format = FileListFormat();
     offers_files_ = data != nullptr && data->QueryGetData(&format) == S_OK;
@@ -125,8 +122,7 @@ class DropTargetServer::Factory final : public IClassFactory {
     return static_cast<ULONG>(InterlockedDecrement(&references_));
   }
 
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid,
-                                           void** object) override {
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
@@ -164,8 +160,8 @@ bool DropTargetServer::Start() {
   initialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   CLSID clsid;
   if (!initialized_ || CLSIDFromString(kDropTargetClsid, &clsid) != NOERROR) return false;
-  registered_ = CoRegisterClassObject(clsid, factory_.get(), CLSCTX_LOCAL_SERVER,
-                                      REGCLS_SINGLEUSE, &cookie_) == S_OK;
+  registered_ = CoRegisterClassObject(clsid, factory_.get(), CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE,
+                                      &cookie_) == S_OK;
   return registered_;
 }
 

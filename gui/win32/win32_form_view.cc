@@ -94,9 +94,9 @@ bool Win32FormView::Create(TForm1& form) {
   form_class.cbSize = sizeof form_class;
   form_class.lpfnWndProc = &WindowProcedure;
   form_class.hInstance = instance_;
-  form_class.hIcon = static_cast<HICON>(
-      LoadImageA(instance_, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                 GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  form_class.hIcon =
+      static_cast<HICON>(LoadImageA(instance_, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
   form_class.hIconSm = static_cast<HICON>(
       LoadImageA(instance_, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                  GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
@@ -106,18 +106,17 @@ bool Win32FormView::Create(TForm1& form) {
   if (RegisterClassExA(&form_class) == 0) return false;
 
   font_ = CreateFontA(-form1::kFontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, form1::kFontName);
+                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      DEFAULT_PITCH | FF_DONTCARE, form1::kFontName);
 
   HMENU menu = LoadMenuA(instance_, "MAINMENU1");
   RECT frame = {0, 0, form1::kClientWidth, form1::kClientHeight};
   AdjustWindowRectEx(&frame, kFormStyle, TRUE, 0);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  window_ = CreateWindowExA(0, kFormClass, form1::kTitle, kFormStyle,
-                            (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                            (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-                            nullptr, menu, instance_, this);
+  window_ = CreateWindowExA(
+      0, kFormClass, form1::kTitle, kFormStyle, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+      (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, menu, instance_, this);
   if (window_ == nullptr) return false;
 
   // A menu bar that took more than one row changes the client height;
@@ -127,8 +126,8 @@ bool Win32FormView::Create(TForm1& form) {
   const int missing = form1::kClientHeight - (client.bottom - client.top);
   if (missing != 0) {
     SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height - missing) / 2, width,
-                 height + missing, SWP_NOZORDER | SWP_NOACTIVATE);
+                 (GetSystemMetrics(SM_CYSCREEN) - height - missing) / 2, width, height + missing,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   CreateComponents();
   // Files dropped from Explorer come as WM_DROPFILES.
@@ -152,10 +151,9 @@ void Win32FormView::CreateComponents() {
   // Placed by the program (no parent alignment) so its height is exact;
   // without the SBARS_SIZEGRIP style there is no size grip.
   status_bar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "",
-                                WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE,
-                                0, form1::kMemoHeight, form1::kClientWidth,
-                                form1::kStatusBarHeight, window_,
-                                ControlId(TOBRISK_ID_STATUSBAR1), instance_, nullptr);
+                                WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE, 0,
+                                form1::kMemoHeight, form1::kClientWidth, form1::kStatusBarHeight,
+                                window_, ControlId(TOBRISK_ID_STATUSBAR1), instance_, nullptr);
   SendMessageA(status_bar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   int panel_ends[] = {form1::kVersionPanelWidth, -1};
   SendMessageA(status_bar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panel_ends));
@@ -163,8 +161,8 @@ void Win32FormView::CreateComponents() {
   SetPanelText(form1::kProgressPanel, form1::kProgressPanelStartText);
 }
 
-LRESULT CALLBACK Win32FormView::WindowProcedure(HWND window, UINT message,
-                                                WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK Win32FormView::WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                                LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lparam);
     auto* view = static_cast<Win32FormView*>(creation->lpCreateParams);
@@ -178,8 +176,7 @@ LRESULT CALLBACK Win32FormView::WindowProcedure(HWND window, UINT message,
 
 // Every handler runs through TForm1::FireEvent, which lets no failure out,
 // so nothing is thrown through the system's frames.
-LRESULT Win32FormView::Handle(HWND window, UINT message, WPARAM wparam,
-                              LPARAM lparam) {
+LRESULT Win32FormView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
       const int id = LOWORD(wparam);
@@ -311,8 +308,7 @@ void Win32FormView::SetPanelText(int panel, const std::string& text) {
                reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
-bool Win32FormView::ExecuteOpenDialog(const OpenDialogRequest& request,
-                                      OpenDialogAnswer* answer) {
+bool Win32FormView::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) {
   const std::string filter = DialogFilter(request.filter);
   // Two more characters for the null characters that end the result.
   std::vector<char> buffer(kDialogRoom + 2, '\0');

@@ -42,18 +42,13 @@ class Win32FormView final : public FormView {
   void ScrollLogLineDown() override;
   void SetPanelText(int panel, const std::string& text) override;
   void ProcessPendingMessages() override;
-  bool ExecuteOpenDialog(const OpenDialogRequest& request,
-                         OpenDialogAnswer* answer) override;
-  void ShowInformationBox(const std::string& caption,
-                          const std::string& text) override;
-  void ShowFailureBox(const std::string& caption,
-                      const std::string& text) override;
+  bool ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) override;
+  void ShowInformationBox(const std::string& caption, const std::string& text) override;
+  void ShowFailureBox(const std::string& caption, const std::string& text) override;
 
  private:
-  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message,
-                                          WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(HWND window, UINT message, WPARAM wparam,
-                 LPARAM lparam);
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void CreateComponents();
 
   HINSTANCE instance_;

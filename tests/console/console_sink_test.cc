@@ -17,9 +17,8 @@ TEST(ConsoleSink, RendersEachReportAsItsBytes) {
   sink.WriteLine("Signature found.");
   sink.ScanEnded();
   sink.ScanFinished();
-  EXPECT_EQ(device.writes,
-            (std::vector<std::string>{"Working [50%]", "\r", "Signature found.\r\n",
-                                      "\r", "Working [100%]", "\r\n"}));
+  EXPECT_EQ(device.writes, (std::vector<std::string>{"Working [50%]", "\r", "Signature found.\r\n",
+                                                     "\r", "Working [100%]", "\r\n"}));
 }
 
 // For a terminal, the control characters of report lines (they come from
@@ -34,9 +33,8 @@ TEST(ConsoleSink, MasksControlCharactersOfReportLinesOnlyWhenAsked) {
     sink.WriteLine(line);
     sink.ShowProgress("Working [50%]");
     EXPECT_EQ(device.writes,
-              (std::vector<std::string>{
-                  mask ? "Extracted: a?]0;x???b?_1.wav\r\n" : line + "\r\n",
-                  "Working [50%]", "\r"}));
+              (std::vector<std::string>{mask ? "Extracted: a?]0;x???b?_1.wav\r\n" : line + "\r\n",
+                                        "Working [50%]", "\r"}));
   }
 }
 

@@ -20,8 +20,8 @@ TEST(FailureReport, FinalDotOnlyWhenTheMessageLacksOne) {
   };
   for (const auto& [message, shown] : cases) {
     EXPECT_EQ(ComposeFailureReport("EFOpenError", "Tobrisk.exe", 0xDEADBEEF, message),
-              std::string("Exception EFOpenError in module Tobrisk.exe at DEADBEEF.\r\n") +
-                  shown + "\r\n")
+              std::string("Exception EFOpenError in module Tobrisk.exe at DEADBEEF.\r\n") + shown +
+                  "\r\n")
         << message;
   }
 }
@@ -30,8 +30,7 @@ TEST(FailureReport, CutAfter1024Characters) {
   const std::string message(2000, 'm');
   const std::string report = ComposeFailureReport("EFCreateError", "tobrisk", 0, message);
   ASSERT_EQ(report.size(), kFailureReportLimit);
-  EXPECT_EQ(report.substr(0, 57),
-            "Exception EFCreateError in module tobrisk at 00000000.\r\nm");
+  EXPECT_EQ(report.substr(0, 57), "Exception EFCreateError in module tobrisk at 00000000.\r\nm");
   EXPECT_EQ(report.back(), 'm');
 }
 

@@ -18,8 +18,7 @@ TEST(OutputWriter, ConsoleGetsEveryStatementAtOnce) {
   out.Text("Working [3%]");
   out.Char('\r');
   out.LineEnd();
-  EXPECT_EQ(device.writes,
-            (std::vector<std::string>{"banner\r\n", "Working [3%]", "\r", "\r\n"}));
+  EXPECT_EQ(device.writes, (std::vector<std::string>{"banner\r\n", "Working [3%]", "\r", "\r\n"}));
   EXPECT_EQ(device.opens, 1);
 }
 
@@ -28,7 +27,7 @@ TEST(OutputWriter, FilesAndPipesGetTheSameBytesThroughABuffer) {
     FakeStandardOutput device;
     device.kind = kind;
     OutputWriter out(device, 8);
-    out.Line("abc");      // 5 bytes, held
+    out.Line("abc");  // 5 bytes, held
     EXPECT_TRUE(device.writes.empty());
     out.Text("defghij");  // fills the buffer: handed on when full
     EXPECT_EQ(device.writes, std::vector<std::string>{"abc\r\ndef"});
@@ -59,8 +58,8 @@ TEST(OutputWriter, FailedHandOverFailsTheStatementDuringWhichItHappens) {
   device.kind = Kind::kPipe;
   device.writes_before_failure = 1;
   OutputWriter out(device, 4);
-  out.Text("abcd");            // first hand-over succeeds
-  out.Text("ef");              // held
+  out.Text("abcd");                           // first hand-over succeeds
+  out.Text("ef");                             // held
   EXPECT_THROW(out.Text("gh"), EInOutError);  // second hand-over fails
   EXPECT_EQ(device.All(), "abcd");
 }
@@ -83,11 +82,10 @@ TEST(OutputWriter, FailureAtTheFinalHandOverIsRaised) {
 
 TEST(InOutErrorMessage, NamedCodesAndTheRest) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},        {3, "Invalid filename"},
-      {4, "Too many open files"},   {5, "File access denied"},
-      {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {105, "I/O error 105"},
-      {32, "I/O error 32"},         {232, "I/O error 232"},
+      {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
+      {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {105, "I/O error 105"},           {32, "I/O error 32"},
+      {232, "I/O error 232"},
   };
   for (const auto& [code, message] : cases) {
     EXPECT_EQ(InOutErrorMessage(code), message) << code;

@@ -114,7 +114,8 @@ TEST(ReportKeepingFileSystemDeathTest, InterruptionAfterAWriteHandsOnWhatBelongs
           output_path = dir / "a_1.wav";
           const std::string report =
               "Signature found.\r\nSampleRate:8000Hz , Channels:1 , BitsPerSample:8\r\n"
-              "Extracted: " + output_path + "\r\n";
+              "Extracted: " +
+              output_path + "\r\n";
           expected_out = moment.lines ? report : "";
           expected_size = moment.at_size == 0 ? chunk.size() : moment.at_size;
           const auto interrupt = [&] {

@@ -45,8 +45,7 @@ TEST(Errors, RaiseRecordsWhereTheFailureWasRaised) {
 TEST(Errors, SystemTextLosesTrailingBlanksControlsAndStops) {
   EXPECT_EQ(TrimSystemText("Sharing violation.\r\n"), "Sharing violation");
   EXPECT_EQ(TrimSystemText("Access denied. . \t"), "Access denied");
-  EXPECT_EQ(TrimSystemText("No such file or directory"),
-            "No such file or directory");
+  EXPECT_EQ(TrimSystemText("No such file or directory"), "No such file or directory");
   EXPECT_EQ(TrimSystemText("v1.0 ok"), "v1.0 ok");
   EXPECT_EQ(TrimSystemText(". \n"), "");
   EXPECT_EQ(OpenErrorMessage("/a/b.jpg", "Permission denied.\n"),

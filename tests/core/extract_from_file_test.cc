@@ -45,8 +45,7 @@ std::string FormatLine(const std::string& wave) {
     }
     return std::to_string(value);
   };
-  return "SampleRate:" + u(20, 4) + "Hz , Channels:" + u(18, 2) +
-         " , BitsPerSample:" + u(30, 2);
+  return "SampleRate:" + u(20, 4) + "Hz , Channels:" + u(18, 2) + " , BitsPerSample:" + u(30, 2);
 }
 
 class ExtractFromFileTest : public ::testing::Test {
@@ -75,8 +74,7 @@ TEST_F(ExtractFromFileTest, MissingInputOrDirectoryGivesOnlyTheMissingLine) {
   EXPECT_EQ(Run(dir_ / "folder.jpg"), 0);
   EXPECT_EQ(sink_.calls,
             (Calls{"WriteLine:FAILED: File " + missing + " does not exist!",
-                   "WriteLine:FAILED: File " + (dir_ / "folder.jpg") +
-                       " does not exist!"}));
+                   "WriteLine:FAILED: File " + (dir_ / "folder.jpg") + " does not exist!"}));
 }
 
 TEST_F(ExtractFromFileTest, InputsOfFourBytesOrFewerTakeNoStep) {
@@ -86,10 +84,8 @@ TEST_F(ExtractFromFileTest, InputsOfFourBytesOrFewerTakeNoStep) {
     const std::string path = dir_ / "tiny.bin";
     WriteFile(path, content);
     EXPECT_EQ(Run(path), 0);
-    EXPECT_EQ(sink_.calls,
-              (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded",
-                     "ScanFinished",
-                     "WriteLine:FAILED: Wav data was not found in the input file."}))
+    EXPECT_EQ(sink_.calls, (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded", "ScanFinished",
+                                  "WriteLine:FAILED: Wav data was not found in the input file."}))
         << "content " << content;
     EXPECT_EQ(StepCounter, 7);
   }
@@ -103,11 +99,9 @@ TEST_F(ExtractFromFileTest, WaveFileAsInputComesOutIdentical) {
   EXPECT_EQ(Run(path), 1);
   EXPECT_EQ(ReadFile(dir_ / "memo_1.wav"), wave);
   EXPECT_EQ(WithoutProgress(sink_.calls),
-            (Calls{"FileStarted:" + path, "ScanStarted",
-                   "WriteLine:Signature found.",
+            (Calls{"FileStarted:" + path, "ScanStarted", "WriteLine:Signature found.",
                    "WriteLine:SampleRate:44100Hz , Channels:2 , BitsPerSample:16",
-                   "WriteLine:Extracted: " + (dir_ / "memo_1.wav"), "ScanEnded",
-                   "ScanFinished",
+                   "WriteLine:Extracted: " + (dir_ / "memo_1.wav"), "ScanEnded", "ScanFinished",
                    "WriteLine:SUCCESS: Wav files extracted: 1 from memo.wav"}));
 }
 
@@ -119,8 +113,7 @@ TEST_F(ExtractFromFileTest, PictureWithAppendedRecordingGivesTheRecording) {
   EXPECT_EQ(Run(path), 1);
   EXPECT_EQ(ReadFile(dir_ / "photo_1.wav"), wave);
   EXPECT_EQ(FilesInDir(), (std::set<std::string>{"photo.jpg", "photo_1.wav"}));
-  EXPECT_EQ(sink_.calls.back(),
-            "WriteLine:SUCCESS: Wav files extracted: 1 from photo.jpg");
+  EXPECT_EQ(sink_.calls.back(), "WriteLine:SUCCESS: Wav files extracted: 1 from photo.jpg");
 }
 
 TEST_F(ExtractFromFileTest, EveryRiffChunkOfAnyFormIsExtractedAndReported) {
@@ -141,8 +134,7 @@ TEST_F(ExtractFromFileTest, OtherCasesOfTheLettersNeverMatch) {
   const std::string path = dir_ / "case.jpg";
   WriteFile(path, "riff" + Le32(4) + "WAVE Riff" + Le32(0) + "rIFF RIFf" + Filler(8));
   EXPECT_EQ(Run(path), 0);
-  EXPECT_EQ(sink_.calls.back(),
-            "WriteLine:FAILED: Wav data was not found in the input file.");
+  EXPECT_EQ(sink_.calls.back(), "WriteLine:FAILED: Wav data was not found in the input file.");
 }
 
 TEST_F(ExtractFromFileTest, LastFourBytesNeverFormATag) {
@@ -192,12 +184,12 @@ TEST_F(ExtractFromFileTest, CutChunkKeepsEveryByteTheInputHolds) {
       {"cut by one byte", Filler(700), wave.substr(0, wave.size() - 1), -1, "Stream read error"},
       {"cut inside the first block", "ab", MakeChunk(5000, Filler(3001, 'd')), -1,
        "Stream read error"},
-      {"cut after whole blocks", "ab", MakeChunk(3 * 61440, Filler(std::size_t{2} * 61440, 'd')), -1,
-       "Stream read error"},
+      {"cut after whole blocks", "ab", MakeChunk(3 * 61440, Filler(std::size_t{2} * 61440, 'd')),
+       -1, "Stream read error"},
       {"cut inside a later block", "", MakeChunk(3 * 61440, Filler(61440 + 7, 'd')), -1,
        "Stream read error"},
-      {"size field larger than the rest", Filler(30), MakeChunk(0xFFFFFFFFu, Filler(400, 'd')),
-       -1, "Stream read error"},
+      {"size field larger than the rest", Filler(30), MakeChunk(0xFFFFFFFFu, Filler(400, 'd')), -1,
+       "Stream read error"},
       {"cut inside the size field", Filler(100), "RIFF\x10\x20\x30", -1, "Stream read error"},
       {"output full at the last bytes", "ab", MakeChunk(5000, Filler(300, 'd')), 200,
        "Stream write error"},
@@ -221,7 +213,8 @@ TEST_F(ExtractFromFileTest, CutChunkKeepsEveryByteTheInputHolds) {
     const std::string kept =
         c.capacity < 0 ? c.chunk : c.chunk.substr(0, static_cast<std::size_t>(c.capacity));
     EXPECT_EQ(ReadFile(dir / "cut_1.wav"), kept);
-    EXPECT_EQ(WithoutProgress(sink.calls), (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded"}));
+    EXPECT_EQ(WithoutProgress(sink.calls),
+              (Calls{"FileStarted:" + path, "ScanStarted", "ScanEnded"}));
   }
 }
 
@@ -236,8 +229,7 @@ TEST_F(ExtractFromFileTest, ChunkSizeZeroGivesEightBytesAndScanResumesAfterIt) {
 
 TEST_F(ExtractFromFileTest, TagsInsideAChunkAreNotExamined) {
   const std::string inner = MakeWave(8000, 1, 8, 20);
-  const std::string outer = MakeChunk(static_cast<std::uint32_t>(inner.size() + 4),
-                                      "WAVE" + inner);
+  const std::string outer = MakeChunk(static_cast<std::uint32_t>(inner.size() + 4), "WAVE" + inner);
   const std::string path = dir_ / "nested.jpg";
   WriteFile(path, outer + "endofit");
   EXPECT_EQ(Run(path), 1);
@@ -363,8 +355,8 @@ TEST_F(ExtractFromFileTest, FailingCloseIsTheWriteErrorBeforeTheScanGoesOn) {
   // them, and the second chunk is never reached.
   EXPECT_EQ(WithoutProgress(sink_.calls),
             (Calls{"FileStarted:" + path, "ScanStarted", "WriteLine:Signature found.",
-                   "WriteLine:" + FormatLine(wave),
-                   "WriteLine:Extracted: " + (dir_ / "lost_1.wav"), "ScanEnded"}));
+                   "WriteLine:" + FormatLine(wave), "WriteLine:Extracted: " + (dir_ / "lost_1.wav"),
+                   "ScanEnded"}));
   EXPECT_EQ(ReadFile(dir_ / "lost_1.wav"), wave);
   EXPECT_FALSE(test_support::Exists(dir_ / "lost_2.wav"));
   EXPECT_EQ(files.closes, 1);

@@ -13,9 +13,8 @@ bool DoesNotRun() { return false; }
 std::size_t Search(const std::uint8_t*, std::size_t count) { return count; }
 
 TEST(FindTagChoice, TakesTheFirstVariantThatRunsHere) {
-  const FindTagVariant table[] = {{"wide", &DoesNotRun, &Search},
-                                  {"narrow", &Runs, &Search},
-                                  {"portable", &Runs, &Search}};
+  const FindTagVariant table[] = {
+      {"wide", &DoesNotRun, &Search}, {"narrow", &Runs, &Search}, {"portable", &Runs, &Search}};
   EXPECT_EQ(&ChooseFindTagVariant(table), &table[1]);
 }
 

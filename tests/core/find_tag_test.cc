@@ -63,10 +63,13 @@ class FindTagTest : public testing::TestWithParam<Search> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, FindTagTest, testing::ValuesIn(Searches()),
-                         [](const testing::TestParamInfo<Search>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<Search>& param) {
+                           return param.param.name;
+                         });
 
 std::size_t Expected(const std::string& text, std::size_t count) {
-  std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count + 3));
+  std::vector<std::uint8_t> bytes(text.begin(),
+                                  text.begin() + static_cast<std::ptrdiff_t>(count + 3));
   return Naive(bytes, count);
 }
 
@@ -78,15 +81,14 @@ TEST_P(FindTagTest, TagAtEveryStartOfEveryLengthIsFoundFirst) {
                    std::min<std::size_t>(4, text.size() - at));
       // A second tag further on must not hide the first.
       if (at + 9 < count) text.replace(at + 5, 4, "RIFF");
-      ASSERT_EQ(Find(text, count), Expected(text, count))
-          << "count " << count << ", tag at " << at;
+      ASSERT_EQ(Find(text, count), Expected(text, count)) << "count " << count << ", tag at " << at;
     }
   }
 }
 
 TEST_P(FindTagTest, NearMissesAndOtherCasesAreNoTag) {
-  for (const std::string unit : {"RIFR", "RIF", "RI", "R", "riff", "RIFf", "RIfF",
-                                 "rIFF", "IFF", "FFIR", "F", "FF", "xFF", "RIF\xC6", "\xD2IFF"}) {
+  for (const std::string unit : {"RIFR", "RIF", "RI", "R", "riff", "RIFf", "RIfF", "rIFF", "IFF",
+                                 "FFIR", "F", "FF", "xFF", "RIF\xC6", "\xD2IFF"}) {
     std::string text;
     while (text.size() < 300) text += unit;
     for (std::size_t count = 1; count + 3 <= text.size(); count += 7) {

@@ -48,8 +48,7 @@ TEST(FreeOutputName, CountsPastTheLargest32BitNumber) {
   // free, and so is everything else (a search that wraps round finds a
   // negative number free).
   AnsweredNames files(base, [](std::int64_t number) {
-    return number >= kMax32 - 2 && number <= kMax32 + 2 ? Existence::kFile
-                                                        : Existence::kMissing;
+    return number >= kMax32 - 2 && number <= kMax32 + 2 ? Existence::kFile : Existence::kMissing;
   });
   const OutputName name = FindFreeOutputName(files, base, kMax32 - 3);
   EXPECT_EQ(name.number, kMax32 + 3);
@@ -121,8 +120,8 @@ TEST(FreeOutputName, NameTakenAtItsCreationIsPassedOver) {
   ASSERT_NE(output.file, nullptr);
   EXPECT_EQ(output.name.number, 3);
   EXPECT_EQ(output.name.path, base + "_3.wav");
-  EXPECT_EQ(files.created, (std::vector<std::string>{base + "_1.wav", base + "_2.wav",
-                                                     base + "_3.wav"}));
+  EXPECT_EQ(files.created,
+            (std::vector<std::string>{base + "_1.wav", base + "_2.wav", base + "_3.wav"}));
   EXPECT_TRUE(test_support::Exists(base + "_3.wav"));
   EXPECT_FALSE(test_support::Exists(base + "_1.wav"));
 }

@@ -29,16 +29,16 @@ TEST(OutputNumbers, CallGoesOnPastTheLargest32BitNumber) {
   const std::string wave = MakeWave(8000, 1, 8, 20);
   WriteFile(dir / "photo.jpg", Filler(10) + wave + Filler(10) + wave);
   RecordingSink sink;
-  const std::int32_t count = ExtractFromFileWithWindow(
-      dir / "photo.jpg", sink, PlatformFileSystem(), 1 << 20, 2147483647);
+  const std::int32_t count =
+      ExtractFromFileWithWindow(dir / "photo.jpg", sink, PlatformFileSystem(), 1 << 20, 2147483647);
   EXPECT_EQ(count, 2);
   std::vector<std::string> extracted;
   for (const std::string& call : sink.calls) {
     if (call.rfind("WriteLine:Extracted: ", 0) == 0) extracted.push_back(call);
   }
-  EXPECT_EQ(extracted, (std::vector<std::string>{
-                           "WriteLine:Extracted: " + (dir / "photo_2147483648.wav"),
-                           "WriteLine:Extracted: " + (dir / "photo_2147483649.wav")}));
+  EXPECT_EQ(extracted,
+            (std::vector<std::string>{"WriteLine:Extracted: " + (dir / "photo_2147483648.wav"),
+                                      "WriteLine:Extracted: " + (dir / "photo_2147483649.wav")}));
   EXPECT_EQ(ReadFile(dir / "photo_2147483648.wav"), wave);
   EXPECT_EQ(ReadFile(dir / "photo_2147483649.wav"), wave);
 }

@@ -36,8 +36,7 @@ TEST(PathNames, SecondByteOfADoubleByteCharacterIsNoDelimiter) {
   // Code page 932 writes some letters with a second byte of 0x5C, the code
   // of "\\"; 0x83 leads such a character here.
   const CharacterStep step = [](std::string_view text, std::size_t at) {
-    return static_cast<unsigned char>(text[at]) == 0x83 && at + 1 < text.size() ? at + 2
-                                                                                  : at + 1;
+    return static_cast<unsigned char>(text[at]) == 0x83 && at + 1 < text.size() ? at + 2 : at + 1;
   };
   EXPECT_EQ(FileNamePart("memos\\\x83\\.jpg", step), "\x83\\.jpg");
   EXPECT_EQ(RemoveExtension("memos\\\x83\\.jpg", step), "memos\\\x83\\");

@@ -55,8 +55,7 @@ TEST_F(ProgressCadenceTest, InputOf1020BytesGetsExactly29Reports) {
 TEST_F(ProgressCadenceTest, ShortInputReportsAtEveryStep) {
   EXPECT_EQ(Scan(Filler(10)),
             (std::vector<std::string>{"Working [%]", "Working [10%]", "Working [20%]",
-                                      "Working [30%]", "Working [40%]",
-                                      "Working [50%]"}));
+                                      "Working [30%]", "Working [40%]", "Working [50%]"}));
   EXPECT_EQ(StepCounter, 0);
 }
 
@@ -79,9 +78,9 @@ TEST_F(ProgressCadenceTest, AChunkCountsAsOneStep) {
   // step, at offset 941, reports.
   const std::vector<std::string> texts = Scan(MakeChunk(900, Filler(900)) + Filler(120));
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0], "Working [92%]");   // 941 / 1028
-  EXPECT_EQ(texts[1], "Working [95%]");   // 976 / 1028
-  EXPECT_EQ(texts[2], "Working [98%]");   // 1011 / 1028
+  EXPECT_EQ(texts[0], "Working [92%]");  // 941 / 1028
+  EXPECT_EQ(texts[1], "Working [95%]");  // 976 / 1028
+  EXPECT_EQ(texts[2], "Working [98%]");  // 1011 / 1028
 }
 
 TEST_F(ProgressCadenceTest, ReportFallingOnATagComesBeforeItsChunk) {
@@ -91,8 +90,8 @@ TEST_F(ProgressCadenceTest, ReportFallingOnATagComesBeforeItsChunk) {
   WriteFile(path, Filler(5) + MakeChunk(3, "abc") + Filler(44));
   ExtractFromFile(path, sink);
   ASSERT_GE(sink.calls.size(), 6u);
-  EXPECT_EQ(sink.calls[2], "ShowProgress:Working [3%]");   // offset 2
-  EXPECT_EQ(sink.calls[3], "ShowProgress:Working [8%]");   // offset 5
+  EXPECT_EQ(sink.calls[2], "ShowProgress:Working [3%]");  // offset 2
+  EXPECT_EQ(sink.calls[3], "ShowProgress:Working [8%]");  // offset 5
   EXPECT_EQ(sink.calls[4], "WriteLine:Signature found.");
 }
 

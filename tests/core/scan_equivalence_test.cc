@@ -45,7 +45,7 @@ struct Outcome {
   std::vector<std::vector<std::string>> calls;  // per input
   std::vector<std::string> ends;                // result or failure, per input
   std::int64_t step_counter = 0;
-  Entries files;                                // everything in the folder
+  Entries files;  // everything in the folder
 
   bool operator==(const Outcome&) const = default;
 };
@@ -87,15 +87,13 @@ class ScanEquivalence {
  public:
   // Works out the outcome with the model, then runs the fast scan with each
   // window size over the same inputs in the same folder, and compares.
-  void Check(const Case& c, const std::vector<std::size_t>& windows,
-             const Setting& setting = {}) {
+  void Check(const Case& c, const std::vector<std::size_t>& windows, const Setting& setting = {}) {
     TempDir dir;
     Entries before = setting.entries;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < c.inputs.size(); ++i) {
-      const std::string name = i < setting.input_names.size()
-                                   ? setting.input_names[i]
-                                   : "in" + std::to_string(i) + ".jpg";
+      const std::string name = i < setting.input_names.size() ? setting.input_names[i]
+                                                              : "in" + std::to_string(i) + ".jpg";
       before[name] = c.inputs[i];
       paths.push_back(dir / name);
     }
@@ -109,9 +107,9 @@ class ScanEquivalence {
     for (const std::size_t window : windows) {
       Lay(dir, before);
       const Outcome actual = Run(dir, paths, c.first_count, window);
-      ASSERT_TRUE(actual == expected)
-          << c.what << ", window " << window << "\nexpected:\n"
-          << Describe(expected) << "actual:\n" << Describe(actual);
+      ASSERT_TRUE(actual == expected) << c.what << ", window " << window << "\nexpected:\n"
+                                      << Describe(expected) << "actual:\n"
+                                      << Describe(actual);
     }
   }
 
@@ -122,8 +120,8 @@ class ScanEquivalence {
 
   // The model over the inputs in turn, the folder's entries carried from
   // one to the next.
-  static Outcome Model(const TempDir& dir, const std::vector<std::string>& paths,
-                       Entries entries, std::int64_t first_count) {
+  static Outcome Model(const TempDir& dir, const std::vector<std::string>& paths, Entries entries,
+                       std::int64_t first_count) {
     Outcome outcome;
     outcome.step_counter = first_count;
     const auto holds = [&](const std::string& name, bool folder) {
@@ -199,9 +197,7 @@ class Generator {
  public:
   explicit Generator(unsigned seed) : random_(seed) {}
 
-  std::size_t Below(std::size_t bound) {
-    return static_cast<std::size_t>(random_() % bound);
-  }
+  std::size_t Below(std::size_t bound) { return static_cast<std::size_t>(random_() % bound); }
 
   std::string RandomBytes(std::size_t length) {
     std::string bytes(length, '\0');
@@ -251,9 +247,7 @@ class Generator {
     return bytes;
   }
 
-  std::int64_t FirstCount() {
-    return Below(3) == 0 ? 0 : static_cast<std::int64_t>(Below(150));
-  }
+  std::int64_t FirstCount() { return Below(3) == 0 ? 0 : static_cast<std::int64_t>(Below(150)); }
 
  private:
   std::mt19937 random_;
@@ -269,9 +263,9 @@ TEST(ScanEquivalence, TinyInputsAndTagsNearTheEnd) {
       bytes.replace(at, std::min<std::size_t>(4, length - at), "RIFF", 0,
                     std::min<std::size_t>(4, length - at));
       for (const std::int64_t count : {0, 1, 40}) {
-        check.Check({{bytes}, count, "length " + std::to_string(length) + ", tag at " +
-                                         std::to_string(at)},
-                    kWindows);
+        check.Check(
+            {{bytes}, count, "length " + std::to_string(length) + ", tag at " + std::to_string(at)},
+            kWindows);
       }
     }
   }
@@ -340,13 +334,16 @@ TEST(ScanEquivalence, NamesTakenFoldersAndPathsWithDots) {
     Setting setting;
   };
   const std::vector<Row> rows = {
-      {"files under the first names", {three, one},
+      {"files under the first names",
+       {three, one},
        {{}, {{"in0_1.wav", "older"}, {"in0_3.wav", "older 3"}, {"in1_2.wav", "older"}}}},
-      {"a folder under a later name", {three, one},
+      {"a folder under a later name",
+       {three, one},
        {{}, {{"in0_1.wav", "older"}, {"in0_3.wav", kFolder}}}},
       {"a folder under the first name", {one, three}, {{}, {{"in0_1.wav", kFolder}}}},
       {"a folder past a file", {three}, {{}, {{"in0_2.wav", "older"}, {"in0_4.wav", kFolder}}}},
-      {"no extension, dots in folders", {three, one, three},
+      {"no extension, dots in folders",
+       {three, one, three},
        {{"v1.2/memo", "a.b/c.d/photo.tar.jpg", "a.b/.hidden"}, {{"v1.2/memo_2.wav", "older"}}}},
       {"the same input twice", {three, three}, {{"in.jpg", "in.jpg"}, {{"in_4.wav", "older"}}}},
   };
@@ -368,9 +365,9 @@ TEST(ScanEquivalence, LongerInputsWithManyReports) {
       bytes.insert(generate.Below(bytes.size()), generate.Chunk());
     }
     bytes += generate.Hostile(1000);
-    check.Check({{bytes, generate.Hostile(3000)}, generate.FirstCount(),
-                 "round " + std::to_string(round)},
-                {5, 64, 1000, 1 << 20});
+    check.Check(
+        {{bytes, generate.Hostile(3000)}, generate.FirstCount(), "round " + std::to_string(round)},
+        {5, 64, 1000, 1 << 20});
   }
 }
 

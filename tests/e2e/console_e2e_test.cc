@@ -22,8 +22,7 @@ std::string Picture(std::size_t length) {
 
 class ConsoleE2eTest : public ::testing::Test {
  protected:
-  RunResult Run(std::vector<std::string> arguments,
-                StdoutKind kind = StdoutKind::kFile) {
+  RunResult Run(std::vector<std::string> arguments, StdoutKind kind = StdoutKind::kFile) {
     return RunProgram(RunOptions{std::move(arguments), dir_.path().string(), kind});
   }
   TempDir dir_;
@@ -51,13 +50,12 @@ TEST_F(ConsoleE2eTest, PictureWithRecordingGivesTheRecordingAndItsReport) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(FolderContents(dir_.path()),
-            (std::map<std::string, std::string>{{"photo.jpg", content},
-                                                {"photo_1.wav", wave}}));
+            (std::map<std::string, std::string>{{"photo.jpg", content}, {"photo_1.wav", wave}}));
 }
 
 TEST_F(ConsoleE2eTest, FileAndPipeReceiveTheSameBytes) {
-  const std::string content = Picture(3000) + MakeWave(8000, 2, 8, 3000) +
-                              Filler(2000) + MakeWave(11025, 1, 8, 100);
+  const std::string content =
+      Picture(3000) + MakeWave(8000, 2, 8, 3000) + Filler(2000) + MakeWave(11025, 1, 8, 100);
   WriteFile(dir_ / "two.jpg", content);
   std::int64_t counter = 0;
   const ModelResult model =
@@ -129,9 +127,9 @@ TEST_F(ConsoleE2eTest, EmptyArgumentsAreNoInputs) {
   EXPECT_EQ(result.out, BannerLine() + model.out);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FolderContents(dir_.path()),
-            (std::map<std::string, std::string>{{"a.jpg", content},
-                                                {"a_1.wav", content.substr(100)}}));
+  EXPECT_EQ(
+      FolderContents(dir_.path()),
+      (std::map<std::string, std::string>{{"a.jpg", content}, {"a_1.wav", content.substr(100)}}));
 }
 
 TEST_F(ConsoleE2eTest, ExistingFilesAreNeverChanged) {

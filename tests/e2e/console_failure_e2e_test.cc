@@ -144,8 +144,8 @@ TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderIsPassedOver) {
   Snapshot();
   const RunResult result = Run({"memo.jpg"});
   std::int64_t counter = 0;
-  EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"},
-                                                       counter).out);
+  EXPECT_EQ(result.out,
+            BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"}, counter).out);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "memo_1.wav"));
@@ -178,9 +178,8 @@ TEST_F(ConsoleFailureE2eTest, StandardOutputThatTakesNothingFailsTheBanner) {
   Snapshot();
   // Closed: it cannot even be opened. /dev/full: a console-like device, so
   // the banner is handed on at once, and the device is full.
-  for (const auto& [kind, message] :
-       {std::pair{StdoutKind::kClosed, "I/O error 105."},
-        std::pair{StdoutKind::kFullDevice, "Disk full."}}) {
+  for (const auto& [kind, message] : {std::pair{StdoutKind::kClosed, "I/O error 105."},
+                                      std::pair{StdoutKind::kFullDevice, "Disk full."}}) {
     SCOPED_TRACE(message);
     const RunResult result = Run({"x.jpg"}, kind);
     ExpectFailureReport(result, "EInOutError", message);
@@ -396,14 +395,13 @@ TEST_F(ConsoleFailureE2eTest, InputThatCannotBeReachedGivesTheOpenError) {
                                              "\". Permission denied."});
     cases.push_back({"loop.jpg", "Cannot open file \"" + (dir_ / "loop.jpg") +
                                      "\". Too many levels of symbolic links."});
-    cases.push_back({long_name, "Cannot open file \"" + (dir_ / long_name) +
-                                    "\". File name too long."});
+    cases.push_back(
+        {long_name, "Cannot open file \"" + (dir_ / long_name) + "\". File name too long."});
   } else {
     // Wine's own texts; the long name stays as given.
     cases.push_back({"loop.jpg", "Cannot open file \"" + FullPathOf(dir_ / "loop.jpg") +
                                      "\". The filename cannot be resolved."});
-    cases.push_back({long_name, "Cannot open file \"" + long_name +
-                                    "\". File name is too long."});
+    cases.push_back({long_name, "Cannot open file \"" + long_name + "\". File name is too long."});
   }
   Snapshot();
   for (const Case& c : cases) {
@@ -441,8 +439,8 @@ TEST_F(ConsoleFailureE2eTest, OutputNamesThatCannotBeReached) {
   // program does not see that the name is taken until the exclusive
   // creation finds it so; either way it is passed over.
   std::int64_t counter = 0;
-  EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"},
-                                                       counter).out);
+  EXPECT_EQ(result.out,
+            BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_2.wav"}, counter).out);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(ReadFile(dir_ / "memo_2.wav"), wave);
@@ -522,8 +520,8 @@ TEST_F(ConsoleFailureE2eTest, OutputNamesThatAreLinksAreNeverWrittenThrough) {
   Snapshot();
   const RunResult result = Run({"memo.jpg"});
   std::int64_t counter = 0;
-  EXPECT_EQ(result.out, BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_3.wav"},
-                                                       counter).out);
+  EXPECT_EQ(result.out,
+            BannerLine() + ModelConsoleRun(wave, "memo.jpg", {"memo_3.wav"}, counter).out);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(ReadFile(dir_ / "memo_3.wav"), wave);

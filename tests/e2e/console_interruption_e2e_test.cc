@@ -42,9 +42,9 @@ std::size_t AfterExtractedLine(const std::string& out, const std::string& name) 
 // output has no line.
 struct SignalAfterWrite {
   const char* what;
-  std::string chunk;      // the input's chunk, behind 3000 bytes of filler
-  std::size_t at_size;    // bytes in the output when the signal comes
-  bool last_byte;         // whether those are the whole chunk
+  std::string chunk;    // the input's chunk, behind 3000 bytes of filler
+  std::size_t at_size;  // bytes in the output when the signal comes
+  bool last_byte;       // whether those are the whole chunk
 };
 
 TEST(ConsoleInterruptionE2eTest, SignalRightAfterAnOutputWriteLeavesWhatTheOutputHolds) {
@@ -58,7 +58,8 @@ TEST(ConsoleInterruptionE2eTest, SignalRightAfterAnOutputWriteLeavesWhatTheOutpu
   };
   for (const SignalAfterWrite& c : cases) {
     for (StdoutKind kind : {StdoutKind::kFile, StdoutKind::kPipe}) {
-      SCOPED_TRACE(std::string(c.what) + (kind == StdoutKind::kFile ? ", to a file" : ", to a pipe"));
+      SCOPED_TRACE(std::string(c.what) +
+                   (kind == StdoutKind::kFile ? ", to a file" : ", to a pipe"));
       TempDir dir;
       const std::string first = Filler(3000) + c.chunk + Filler(100);
       const std::string second = Filler(200) + MakeWave(8000, 1, 8, 10);
@@ -85,11 +86,11 @@ TEST(ConsoleInterruptionE2eTest, SignalRightAfterAnOutputWriteLeavesWhatTheOutpu
       EXPECT_EQ(result.exit_code, -1);
       EXPECT_EQ(result.err, "");
       EXPECT_EQ(result.out, BannerLine() + model.out.substr(0, end));
-      EXPECT_EQ(FolderContents(dir.path()),
-                (std::map<std::string, std::string>{
-                    {"a.jpg", first},
-                    {"b.jpg", second},
-                    {"a_1.wav", model.chunks[0].substr(0, c.at_size)}}));
+      EXPECT_EQ(
+          FolderContents(dir.path()),
+          (std::map<std::string, std::string>{{"a.jpg", first},
+                                              {"b.jpg", second},
+                                              {"a_1.wav", model.chunks[0].substr(0, c.at_size)}}));
     }
   }
 }
@@ -120,17 +121,16 @@ std::vector<std::string> MissingInputsOf(std::size_t bytes) {
   return names;
 }
 
-// Ctrl+C (SIGINT) while standard output, a full pipe of one page, blocks the hand-on of the buffer in the
-// middle of a chunk's report lines or of the end of the input: the lines
-// of the chunk, or the whole end of the input, are handed on before the
-// process ends. Missing inputs in front place the 8192nd byte of standard
-// output, whose statement hands on the second buffer, where each case
+// Ctrl+C (SIGINT) while standard output, a full pipe of one page, blocks the hand-on of the buffer
+// in the middle of a chunk's report lines or of the end of the input: the lines of the chunk, or
+// the whole end of the input, are handed on before the process ends. Missing inputs in front place
+// the 8192nd byte of standard output, whose statement hands on the second buffer, where each case
 // wants it.
 struct BlockedHandOn {
   const char* what;
-  std::string starts;    // where the statement starts, in the model's output
-  std::size_t into;      // how far into it the 8192nd byte lies
-  std::string ends;      // the text after which standard output ends
+  std::string starts;  // where the statement starts, in the model's output
+  std::size_t into;    // how far into it the 8192nd byte lies
+  std::string ends;    // the text after which standard output ends
 };
 
 TEST(ConsoleInterruptionE2eTest, InterruptionWhileReportLinesAreHandedOnWaitsForTheirEnd) {
@@ -187,8 +187,7 @@ TEST(ConsoleInterruptionE2eTest, InterruptionWhileReportLinesAreHandedOnWaitsFor
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, BannerLine() + missing_lines + model.out.substr(0, end + c.ends.size()));
     EXPECT_EQ(FolderContents(dir.path()),
-              (std::map<std::string, std::string>{{"a.jpg", first},
-                                                  {"a_1.wav", model.chunks[0]}}));
+              (std::map<std::string, std::string>{{"a.jpg", first}, {"a_1.wav", model.chunks[0]}}));
   }
 }
 

@@ -87,8 +87,7 @@ TEST_F(ConsoleLimitsE2eTest, InputLargerThan2GiBIsScannedWhole) {
     const int fd = open((dir_ / "huge.jpg").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, size), 0);
-    ASSERT_EQ(pwrite(fd, wave.data(), wave.size(), tag),
-              static_cast<ssize_t>(wave.size()));
+    ASSERT_EQ(pwrite(fd, wave.data(), wave.size(), tag), static_cast<ssize_t>(wave.size()));
     close(fd);
   }
   const long baseline = BaselineKib();

@@ -10,9 +10,9 @@
 namespace tobrisk::test_support {
 
 struct ModelResult {
-  std::string out;                   // the bytes on standard output
-  std::vector<std::string> chunks;   // each output's bytes, in the order of the names
-  std::string failure;               // the failure's kind name, empty for none
+  std::string out;                  // the bytes on standard output
+  std::vector<std::string> chunks;  // each output's bytes, in the order of the names
+  std::string failure;              // the failure's kind name, empty for none
 };
 
 // `content` is the input, `path` its name as given on the command line,

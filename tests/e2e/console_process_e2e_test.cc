@@ -218,8 +218,7 @@ TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsAsByD
     }
     EXPECT_EQ(result.err, "");
     // Everything up to the pause; the summary that follows it is not.
-    EXPECT_EQ(result.out,
-              BannerLine() + model.out.substr(0, model.out.size() - summary.size()));
+    EXPECT_EQ(result.out, BannerLine() + model.out.substr(0, model.out.size() - summary.size()));
     EXPECT_EQ(FolderContents(dir.path()),
               (std::map<std::string, std::string>{
                   {"a.jpg", first}, {"b.jpg", second}, {"a_1.wav", model.chunks[0]}}));

@@ -31,8 +31,6 @@ inline std::string FullPathOf(const std::string& posix_path) {
   return path;
 }
 
-inline std::string ModuleName() {
-  return TargetName() == "win32" ? "Tobrisk.exe" : "tobrisk";
-}
+inline std::string ModuleName() { return TargetName() == "win32" ? "Tobrisk.exe" : "tobrisk"; }
 
 }  // namespace tobrisk::test_support

@@ -52,8 +52,8 @@ User ChildUser(const RunOptions& options) {
   return User{true, nobody->pw_uid, nobody->pw_gid};
 }
 
-[[noreturn]] void StartChild(const RunOptions& options, const User& user, int out_fd,
-                             int err_fd, int rss_fd, const std::vector<std::string>& words) {
+[[noreturn]] void StartChild(const RunOptions& options, const User& user, int out_fd, int err_fd,
+                             int rss_fd, const std::vector<std::string>& words) {
   if (chdir(options.directory.c_str()) != 0) _exit(126);
   const int null_fd = open("/dev/null", O_RDONLY);
   dup2(null_fd, 0);
@@ -167,8 +167,7 @@ std::string TargetName() { return Environment("TOBRISK_TARGET", "linux"); }
 
 RunResult RunProgram(const RunOptions& options) { return StartedProgram(options).Wait(); }
 
-StartedProgram::StartedProgram(const RunOptions& options)
-    : options_(options) {
+StartedProgram::StartedProgram(const RunOptions& options) : options_(options) {
   const std::vector<std::string> words = CommandWords(options.arguments);
   const User user = ChildUser(options);
   const std::string out_path = streams_ / "stdout";

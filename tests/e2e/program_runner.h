@@ -16,18 +16,18 @@
 namespace tobrisk::test_support {
 
 enum class StdoutKind {
-  kFile,          // a regular file
-  kPipe,          // a pipe read to its end
-  kPipeNoReader,  // a pipe whose reading end is already closed
-  kClosed,        // file descriptor 1 not open at all
-  kFullDevice,    // /dev/full, a character device that takes no byte
+  kFile,             // a regular file
+  kPipe,             // a pipe read to its end
+  kPipeNoReader,     // a pipe whose reading end is already closed
+  kClosed,           // file descriptor 1 not open at all
+  kFullDevice,       // /dev/full, a character device that takes no byte
   kNonBlockingPipe,  // a pipe in non-blocking mode, shrunk to one page,
                      // whose reader starts only once the pipe is full, so
                      // that it refuses bytes for a while
-  kSmallPipe,     // a pipe shrunk to one page, in blocking mode, which the
-                  // test leaves unread until it waits for the end
-  kTerminal,      // a terminal (a pseudo-terminal in raw mode, so that the
-                  // bytes arrive unchanged)
+  kSmallPipe,        // a pipe shrunk to one page, in blocking mode, which the
+                     // test leaves unread until it waits for the end
+  kTerminal,         // a terminal (a pseudo-terminal in raw mode, so that the
+                     // bytes arrive unchanged)
 };
 
 struct RunOptions {
@@ -67,9 +67,9 @@ struct RunOptions {
 struct RunResult {
   std::string out;
   std::string err;
-  int exit_code = -1;  // -1 when the process did not exit normally
-  int term_signal = 0; // the signal that ended it, if one did
-  long peak_rss_kib = -1;  // largest resident set size it reached, in KiB
+  int exit_code = -1;         // -1 when the process did not exit normally
+  int term_signal = 0;        // the signal that ended it, if one did
+  long peak_rss_kib = -1;     // largest resident set size it reached, in KiB
   long long elapsed_ms = -1;  // from the start of the process to its end
   // kNonBlockingPipe: whether the pipe was seen full, with the process
   // still running, before the reader started.
@@ -100,7 +100,7 @@ class StartedProgram {
   TempDir streams_;  // holds the collected streams
   int child_ = -1;
   int read_fd_ = -1;
-  int err_read_fd_ = -1;  // a terminal's side from which standard error is read
+  int err_read_fd_ = -1;   // a terminal's side from which standard error is read
   int pipe_capacity_ = 0;  // of a non-blocking pipe, once shrunk
   std::chrono::steady_clock::time_point started_;
   bool waited_ = false;

@@ -17,12 +17,12 @@ TEST(FailureBoxTextTest, AddsAFullStopAfterALastCharacterAboveCode46) {
       {"Cannot open file \"C:\\a.jpg\". Sharing violation",
        "Cannot open file \"C:\\a.jpg\". Sharing violation."},
       {"ends in a digit 7", "ends in a digit 7."},
-      {"ends in a slash/", "ends in a slash/."},      // code 47
+      {"ends in a slash/", "ends in a slash/."},              // code 47
       {"ends in an accent \xE9", "ends in an accent \xE9."},  // upper half
-      {"Already stopped.", "Already stopped."},        // code 46
+      {"Already stopped.", "Already stopped."},               // code 46
       {"Shouted!", "Shouted!"},
       {"(bracketed)", "(bracketed)"},
-      {"dash-", "dash-"},                              // code 45
+      {"dash-", "dash-"},  // code 45
       {"trailing blank ", "trailing blank "},
       {"line end\n", "line end\n"},
   };

@@ -37,8 +37,7 @@ class FakeFormView : public FormView {
     ++message_passes;
     if (on_pending_messages) on_pending_messages();
   }
-  bool ExecuteOpenDialog(const OpenDialogRequest& request,
-                         OpenDialogAnswer* answer) override {
+  bool ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) override {
     dialog_requests.push_back(request);
     if (dialog_answers.empty() || !dialog_answers.front()) {
       if (!dialog_answers.empty()) dialog_answers.pop_front();

@@ -40,20 +40,20 @@ TEST(NameOrder, NamesComeInTheFileManagersNaturalOrder) {
     const char* first;
     const char* second;
   } pairs[] = {
-      {"IMG_9.jpg", "IMG_10.jpg"},        // numbers by value
+      {"IMG_9.jpg", "IMG_10.jpg"},  // numbers by value
       {"IMG_0009.jpg", "IMG_0010.jpg"},
       {"Trip 2", "Trip 10"},
-      {"img_2.jpg", "IMG_3.jpg"},         // letters without regard to case
+      {"img_2.jpg", "IMG_3.jpg"},  // letters without regard to case
       {"apple.jpg", "Banana.jpg"},
-      {"a1b2.jpg", "a1b10.jpg"},          // every run of digits counts
+      {"a1b2.jpg", "a1b10.jpg"},  // every run of digits counts
       {"x99999999999999999999999.jpg", "x100000000000000000000000.jpg"},  // no overflow
-      {"photo.jpg", "photo1.jpg"},        // the dot before digits and letters
+      {"photo.jpg", "photo1.jpg"},  // the dot before digits and letters
       {"photo.jpg", "photoa.jpg"},
       {"_a.jpg", "a.jpg"},
-      {"a.jpg", "ab.jpg"},                // a name before its longer forms
-      {"1.jpg", "01.jpg"},                // equal but for zeros: fewer first
-      {"01.jpg", "1a.jpg"},               // zeros only where all else is equal
-      {"A.jpg", "a.jpg"},                 // equal but for case: by bytes
+      {"a.jpg", "ab.jpg"},                 // a name before its longer forms
+      {"1.jpg", "01.jpg"},                 // equal but for zeros: fewer first
+      {"01.jpg", "1a.jpg"},                // zeros only where all else is equal
+      {"A.jpg", "a.jpg"},                  // equal but for case: by bytes
       {"z.jpg", "\xc3\xa9t\xc3\xa9.jpg"},  // other bytes by their value
   };
   for (const auto& pair : pairs) {
@@ -65,9 +65,9 @@ TEST(NameOrder, NamesComeInTheFileManagersNaturalOrder) {
 
 // A whole folder's names, shuffled, always sort into the same order.
 TEST(NameOrder, SortingGivesOneOrderWhateverTheSystemListed) {
-  const Paths sorted{"1.jpg",      "01.jpg",     "2.jpg",       "10.jpg",     "A.jpg",
-                     "a.jpg",      "a2.jpg",     "a10.jpg",     "B.JPG",      "b.jpg",
-                     "img 5.jpg",  "img5.jpg",   "IMG_0001.jpg", "IMG_2.jpg", "IMG_10.jpg"};
+  const Paths sorted{"1.jpg",     "01.jpg",   "2.jpg",        "10.jpg",    "A.jpg",
+                     "a.jpg",     "a2.jpg",   "a10.jpg",      "B.JPG",     "b.jpg",
+                     "img 5.jpg", "img5.jpg", "IMG_0001.jpg", "IMG_2.jpg", "IMG_10.jpg"};
   std::mt19937 random(7);
   for (int round = 0; round < 20; ++round) {
     Paths names = sorted;
@@ -83,10 +83,10 @@ TEST(NameOrder, PictureNamesEndInJpgOrJpegInAnyCase) {
     const char* name;
     bool picture;
   } cases[] = {
-      {"a.jpg", true},     {"a.JPG", true},       {"a.Jpeg", true},   {"A.JPEG", true},
-      {".jpg", true},      {"x.y.jpg", true},     {"a.wav", false},   {"a.jpg.wav", false},
-      {"a.jpe", false},    {"ajpg", false},       {"a.jpgx", false},  {"a. jpg", false},
-      {"a.png", false},    {"", false},           {"jpeg", false},    {"a_1.wav", false},
+      {"a.jpg", true},  {"a.JPG", true},   {"a.Jpeg", true},  {"A.JPEG", true},
+      {".jpg", true},   {"x.y.jpg", true}, {"a.wav", false},  {"a.jpg.wav", false},
+      {"a.jpe", false}, {"ajpg", false},   {"a.jpgx", false}, {"a. jpg", false},
+      {"a.png", false}, {"", false},       {"jpeg", false},   {"a_1.wav", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsPictureName(c.name), c.picture) << c.name;
 }
@@ -100,9 +100,9 @@ class FolderWalkTest : public ::testing::Test {
                                "lib/no pictures", "empty", "only other"}) {
       std::filesystem::create_directories(dir_.path() / folder);
     }
-    for (const char* picture : {"lib/b.jpg", "lib/a10.jpg", "lib/a9.JPEG", "lib/.hidden.jpg",
-                                "lib/sub2/x.jpg", "lib/sub2/deeper/z.jpg", "lib/sub10/y.jpg",
-                                "lib/album.jpg/inside.jpeg", "outside.jpg"}) {
+    for (const char* picture :
+         {"lib/b.jpg", "lib/a10.jpg", "lib/a9.JPEG", "lib/.hidden.jpg", "lib/sub2/x.jpg",
+          "lib/sub2/deeper/z.jpg", "lib/sub10/y.jpg", "lib/album.jpg/inside.jpeg", "outside.jpg"}) {
       WriteFile(dir_ / picture, photo);
     }
     // Never inputs of a folder: earlier outputs, other files, even one

@@ -43,13 +43,12 @@ class Form1Test : public ::testing::Test {
     return path;
   }
   // The lines one input with one chunk leaves in the log.
-  static Lines PhotoLines(const std::string& path, int index, int count,
-                          const std::string& name) {
+  static Lines PhotoLines(const std::string& path, int index, int count, const std::string& name) {
     const std::string base = path.substr(0, path.size() - 4);
-    return {"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) +
-                " : " + path,
-            "Signature found.", kFormatLine, "Extracted: " + base + "_1.wav",
-            "SUCCESS: Wav files extracted: 1 from " + name};
+    return {
+        "-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) + " : " + path,
+        "Signature found.", kFormatLine, "Extracted: " + base + "_1.wav",
+        "SUCCESS: Wav files extracted: 1 from " + name};
   }
   void ChooseOpen() { form_.FireEvent("O1", "OnClick"); }
 
@@ -121,8 +120,7 @@ TEST_F(Form1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
   ChooseOpen();
 
   EXPECT_EQ(view_.failure_boxes, (std::vector<Box>{{"Tobrisk", "Stream read error."}}));
-  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 3, "a.jpg"),
-                               {"-- PROCESSING: 2 of 3 : " + b}}));
+  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 3, "a.jpg"), {"-- PROCESSING: 2 of 3 : " + b}}));
   // The failed file's last progress text stays.
   EXPECT_EQ(view_.panels[1].rfind("Working [", 0), 0u) << view_.panels[1];
   EXPECT_EQ(Busy, 0);
@@ -222,8 +220,8 @@ TEST_F(Form1Test, SecondRunAppendsBelowTheFirst) {
   const std::string b2 = "Extracted: " + (dir_ / "b_2.wav");
   Lines second = PhotoLines(b, 1, 1, "b.jpg");
   second[3] = b2;
-  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 2, "a.jpg"), PhotoLines(b, 2, 2, "b.jpg"),
-                               second}));
+  EXPECT_EQ(view_.log,
+            Joined({PhotoLines(a, 1, 2, "a.jpg"), PhotoLines(b, 2, 2, "b.jpg"), second}));
 }
 
 TEST_F(Form1Test, DialogProposesTheLastAcceptedFirstFileAndChoice) {
@@ -289,8 +287,10 @@ TEST_F(Form1Test, FilesBroughtInRunAsASelectionAndBecomeTheProposal) {
   EXPECT_TRUE(form_.OpenFiles({b, missing, a}));
   Lines second_a = PhotoLines(a, 3, 3, "a.jpg");
   second_a[3] = "Extracted: " + (dir_ / "a_2.wav");
-  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 1, "a.jpg"), PhotoLines(b, 1, 3, "b.jpg"),
-                               {"FAILED: File " + missing + " does not exist!"}, second_a}));
+  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 1, "a.jpg"),
+                               PhotoLines(b, 1, 3, "b.jpg"),
+                               {"FAILED: File " + missing + " does not exist!"},
+                               second_a}));
   EXPECT_EQ(form_.OpenDialog1.Files, (Lines{b, missing, a}));
   EXPECT_EQ(view_.dialog_requests.size(), 1u);  // no dialog for them
 
@@ -392,8 +392,10 @@ TEST_F(Form1Test, FoldersBroughtInRunAsTheirPicturesInOneSelection) {
   WriteFile(dir_ / "lib/memo.wav", MakeWave(8000, 1, 8, 100));
   EXPECT_TRUE(form_.OpenFiles({empty, lib, one, empty}));
   const std::string no_pictures = "FAILED: Folder " + empty + " holds no JPEG pictures!";
-  EXPECT_EQ(view_.log, Joined({{no_pictures}, PhotoLines(b, 1, 3, "b.jpg"),
-                               PhotoLines(a, 2, 3, "a.jpg"), PhotoLines(one, 3, 3, "one.jpg"),
+  EXPECT_EQ(view_.log, Joined({{no_pictures},
+                               PhotoLines(b, 1, 3, "b.jpg"),
+                               PhotoLines(a, 2, 3, "a.jpg"),
+                               PhotoLines(one, 3, 3, "one.jpg"),
                                {no_pictures}}));
   EXPECT_EQ(view_.scrolled_lines, static_cast<int>(view_.log.size()));
   EXPECT_EQ(form_.OpenDialog1.Files, (Lines{b, a, one}));
@@ -441,8 +443,9 @@ TEST_F(Form1Test, FolderThatCannotBeListedShowsTheFailureBoxBeforeAnyFile) {
   TForm1 form(view, listing);
   view.form = &form;
   EXPECT_TRUE(form.OpenFiles({a, dir_ / "lib"}));
-  EXPECT_EQ(view.failure_boxes,
-            (std::vector<Box>{{"Tobrisk", "Cannot open folder \"" + locked + "\". Permission denied."}}));
+  EXPECT_EQ(
+      view.failure_boxes,
+      (std::vector<Box>{{"Tobrisk", "Cannot open folder \"" + locked + "\". Permission denied."}}));
   EXPECT_TRUE(view.log.empty());
   EXPECT_EQ(view.panels[1], "Ready.");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "a_1.wav"));

@@ -21,19 +21,19 @@ TEST(CommandLineSplitter, SplitsAsTheRulesSay) {
       {"t  \t a.jpg\t\tb.jpg  ", {"a.jpg", "b.jpg"}},
       {"t \"my photos\\a b.jpg\"", {"my photos\\a b.jpg"}},
       {"t pre\"mid dle\"post x", {"premid dlepost", "x"}},
-      {"t a.jpg \"\" b.jpg", {"a.jpg", "b.jpg"}},       // lone pair dropped
+      {"t a.jpg \"\" b.jpg", {"a.jpg", "b.jpg"}},  // lone pair dropped
       {"t \"\" \"\" a.jpg", {"a.jpg"}},
-      {"t a\"\"b", {"ab"}},                              // pair inside an item
-      {"t a.jpg \"", {"a.jpg"}},                         // lone quote at the end
-      {"t a.jpg \"\"\"", {"a.jpg"}},                     // pair, then lone quote
+      {"t a\"\"b", {"ab"}},           // pair inside an item
+      {"t a.jpg \"", {"a.jpg"}},      // lone quote at the end
+      {"t a.jpg \"\"\"", {"a.jpg"}},  // pair, then lone quote
       {"t \"unclosed stretch", {"unclosed stretch"}},
       {"t \" \"", {" "}},
       {"t -h /? --x", {"-h", "/?", "--x"}},
       {"t *.jpg ph?to.jpg", {"*.jpg", "ph?to.jpg"}},
-      {"t a\001b\037c", {"a", "b", "c"}},              // control characters separate
+      {"t a\001b\037c", {"a", "b", "c"}},  // control characters separate
       {"t \"a\tb\"", {"a\tb"}},
-      {"t caf\xE9.jpg \xA9", {"caf\xE9.jpg", "\xA9"}},   // high bytes are ordinary
-      {"t \\\"a b\\\"", {"\\a b\\"}},                    // no escape character
+      {"t caf\xE9.jpg \xA9", {"caf\xE9.jpg", "\xA9"}},  // high bytes are ordinary
+      {"t \\\"a b\\\"", {"\\a b\\"}},                   // no escape character
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(SplitCommandLine(c.command_line), c.arguments) << c.command_line;

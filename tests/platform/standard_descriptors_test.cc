@@ -67,7 +67,8 @@ std::string RunInChild(const std::vector<int>& closed, rlim_t file_limit) {
   std::string line;
   char buffer[256];
   ssize_t got;
-  while ((got = read(report[0], buffer, sizeof buffer)) > 0) line.append(buffer, static_cast<std::size_t>(got));
+  while ((got = read(report[0], buffer, sizeof buffer)) > 0)
+    line.append(buffer, static_cast<std::size_t>(got));
   close(report[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -82,12 +83,9 @@ TEST(OpenStandardDescriptors, ClosedOnesGetDevNullOpenOnesStay) {
     const char* expected;
   };
   const Case cases[] = {
-      {{}, "true kept kept kept"},
-      {{0}, "true null kept kept"},
-      {{1}, "true kept null kept"},
-      {{2}, "true kept kept null"},
-      {{0, 2}, "true null kept null"},
-      {{1, 2}, "true kept null null"},
+      {{}, "true kept kept kept"},        {{0}, "true null kept kept"},
+      {{1}, "true kept null kept"},       {{2}, "true kept kept null"},
+      {{0, 2}, "true null kept null"},    {{1, 2}, "true kept null null"},
       {{0, 1, 2}, "true null null null"},
   };
   for (const Case& c : cases) {

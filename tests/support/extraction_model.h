@@ -9,9 +9,9 @@
 // min(ChunkSize, 61440) bytes and the report lines follow the rules step by
 // step. An exact read inside a chunk (the size field, a block of the copy)
 // that comes up short puts the bytes it got into the output before the read
-// error, so a cut chunk's output holds all of it that the input holds. It shares no code with the core (no percentage, name or header
-// helper), so a fault in one of those shows as a difference. Paths are taken
-// byte by byte, "\", "/" and ":" separating folders.
+// error, so a cut chunk's output holds all of it that the input holds. It shares no code with the
+// core (no percentage, name or header helper), so a fault in one of those shows as a difference.
+// Paths are taken byte by byte, "\", "/" and ":" separating folders.
 //
 // Failures it can tell from the bytes: the read error (size field or chunk
 // cut short). A create, write, open or memory failure depends on the file

@@ -10,8 +10,7 @@ namespace {
 
 class FaultyOutput : public OutputFile {
  public:
-  FaultyOutput(std::unique_ptr<OutputFile> real, const FaultyFileSystem& faults,
-               int& closes)
+  FaultyOutput(std::unique_ptr<OutputFile> real, const FaultyFileSystem& faults, int& closes)
       : real_(std::move(real)),
         left_(faults.output_capacity),
         fail_close_(faults.fail_close),
@@ -22,8 +21,8 @@ class FaultyOutput : public OutputFile {
 
   IoStatus Write(const void* data, std::size_t count) override {
     if (left_ < 0) return real_->Write(data, count);
-    const auto take = static_cast<std::size_t>(
-        std::min<std::int64_t>(left_, static_cast<std::int64_t>(count)));
+    const auto take =
+        static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(count)));
     if (take > 0) {
       if (IoStatus status = real_->Write(data, take); !status.ok()) return status;
     }
@@ -48,8 +47,7 @@ class FaultyOutput : public OutputFile {
 
 }  // namespace
 
-IoStatus FaultyFileSystem::CreateNew(const std::string& path,
-                                     std::unique_ptr<OutputFile>* file) {
+IoStatus FaultyFileSystem::CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) {
   if (names_taken_before_creation > 0) {
     --names_taken_before_creation;
     WriteFile(path, "taken by another run");

@@ -26,8 +26,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // How often an output was closed by Close or by its destructor.
   int closes = 0;
 
-  IoStatus CreateNew(const std::string& path,
-                     std::unique_ptr<OutputFile>* file) override;
+  IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override;
 };
 
 }  // namespace tobrisk::test_support

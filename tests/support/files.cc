@@ -43,8 +43,7 @@ std::string Le32(std::uint32_t value) {
 }
 
 std::string Le16(std::uint16_t value) {
-  return std::string{static_cast<char>(value & 0xFF),
-                     static_cast<char>(value >> 8)};
+  return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
 }
 
 std::string MakeChunk(std::uint32_t size_field, std::string_view body) {
@@ -53,8 +52,7 @@ std::string MakeChunk(std::uint32_t size_field, std::string_view body) {
 
 std::string MakeWave(std::uint32_t sample_rate, std::uint16_t channels,
                      std::uint16_t bits_per_sample, std::uint32_t data_size) {
-  const auto block_align =
-      static_cast<std::uint16_t>(channels * ((bits_per_sample + 7) / 8));
+  const auto block_align = static_cast<std::uint16_t>(channels * ((bits_per_sample + 7) / 8));
   std::string body = "WAVEfmt ";
   body += Le32(16);
   body += Le16(1);
@@ -71,8 +69,6 @@ std::string MakeWave(std::uint32_t sample_rate, std::uint16_t channels,
   return MakeChunk(static_cast<std::uint32_t>(body.size()), body);
 }
 
-std::string Filler(std::size_t length, char fill) {
-  return std::string(length, fill);
-}
+std::string Filler(std::size_t length, char fill) { return std::string(length, fill); }
 
 }  // namespace tobrisk::test_support

@@ -13,15 +13,11 @@ class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& real) : real_(real) {}
 
-  Existence TestExistence(const std::string& path) override {
-    return real_.TestExistence(path);
-  }
-  IoStatus OpenForReading(const std::string& path,
-                          std::unique_ptr<InputFile>* file) override {
+  Existence TestExistence(const std::string& path) override { return real_.TestExistence(path); }
+  IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override {
     return real_.OpenForReading(path, file);
   }
-  IoStatus CreateNew(const std::string& path,
-                     std::unique_ptr<OutputFile>* file) override {
+  IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override {
     return real_.CreateNew(path, file);
   }
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }

@@ -9,8 +9,9 @@ namespace tobrisk::test_support {
 
 TempDir::TempDir() {
   std::random_device entropy;
-  std::mt19937_64 random(entropy() ^ static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::mt19937_64 random(
+      entropy() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const auto base = std::filesystem::temp_directory_path();
   for (;;) {
     path_ = base / ("tobrisk-test-" + std::to_string(random()));
@@ -27,8 +28,6 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, error);
 }
 
-std::string TempDir::operator/(const std::string& name) const {
-  return (path_ / name).string();
-}
+std::string TempDir::operator/(const std::string& name) const { return (path_ / name).string(); }
 
 }  // namespace tobrisk::test_support

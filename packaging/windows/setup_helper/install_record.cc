@@ -64,8 +64,8 @@ FolderRecord ReadRecord(const std::wstring& folder) {
     return {RecordState::kForeign, {}};
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {RecordState::kForeign, {}};
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            0, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {RecordState::kForeign, {}};
   std::string text;
   char block[4096];

@@ -89,8 +89,9 @@ bool RecordInstalledFiles(const std::wstring& folder, const std::vector<std::wst
     entries.push_back({name, *hash});
   }
   for (const RecordEntry& entry : earlier.entries) {
-    const bool brought = std::any_of(written.begin(), written.end(),
-                                     [&](const std::wstring& name) { return SameName(name, entry.name); });
+    const bool brought = std::any_of(written.begin(), written.end(), [&](const std::wstring& name) {
+      return SameName(name, entry.name);
+    });
     if (!brought && Unchanged(folder, earlier, entry.name)) entries.push_back(entry);
   }
   return WriteRecord(folder, entries);

@@ -10,7 +10,8 @@
 namespace tobrisk::setup {
 namespace {
 
-constexpr wchar_t kEnvironmentKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+constexpr wchar_t kEnvironmentKey[] =
+    L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr wchar_t kValueName[] = L"Path";
 
 // The value as stored: its type, its text up to the first NUL, and the
@@ -62,8 +63,8 @@ bool Write(HKEY key, const StoredPath& stored) {
     return false;
   }
   // Programs started from now on by Explorer get the new PATH.
-  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
-                      reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 5000, nullptr);
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
+                      SMTO_ABORTIFHUNG, 5000, nullptr);
   return true;
 }
 

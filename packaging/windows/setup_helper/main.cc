@@ -78,9 +78,12 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"remove" && argc == 3) {
     return RemoveInstalledFiles(FolderArgument(argv[2])) == 0 ? 0 : 1;
   }
-  if (command == L"path-add" && argc == 3) return PathExit(AddToMachinePath(FolderArgument(argv[2])));
+  if (command == L"path-add" && argc == 3)
+    return PathExit(AddToMachinePath(FolderArgument(argv[2])));
   if (command == L"path-remove" && argc == 3) {
     return PathExit(RemoveFromMachinePath(FolderArgument(argv[2])));
   }
-  return Failed("usage: tobrisk-setup-helper check|record FOLDER PAYLOAD | remove|path-add|path-remove FOLDER");
+  return Failed(
+      "usage: tobrisk-setup-helper check|record FOLDER PAYLOAD | remove|path-add|path-remove "
+      "FOLDER");
 }

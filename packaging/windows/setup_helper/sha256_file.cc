@@ -1,7 +1,7 @@
 #include "sha256_file.h"
 
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 
 #include <vector>
 
@@ -27,8 +27,7 @@ class Hash {
   Hash& operator=(const Hash&) = delete;
 
   bool Add(const unsigned char* bytes, ULONG count) {
-    return hash_ != nullptr &&
-           BCryptHashData(hash_, const_cast<PUCHAR>(bytes), count, 0) == 0;
+    return hash_ != nullptr && BCryptHashData(hash_, const_cast<PUCHAR>(bytes), count, 0) == 0;
   }
 
   std::optional<std::string> Hex() {

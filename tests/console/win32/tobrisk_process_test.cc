@@ -16,8 +16,7 @@
 namespace tobrisk {
 namespace {
 
-const std::string kBannerLine =
-    "Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov\xE1k\r\n";
+const std::string kBannerLine = "Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov\xE1k\r\n";
 
 // The program under test. A Unix path (as the build names it) lies on
 // Wine's drive Z:.
@@ -39,8 +38,8 @@ std::string Join(const test_support::TempDir& dir, const std::string& name) {
 // Whole-file access through the ANSI services, so names outside ASCII keep
 // their bytes.
 void PutFile(const std::string& path, const std::string& bytes) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
   DWORD put = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
@@ -49,8 +48,8 @@ void PutFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string GetFile(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";
   std::string bytes;
   char block[4096];
@@ -68,21 +67,19 @@ bool FileThere(const std::string& path) {
 
 std::string ToOem(const std::string& ansi) {
   std::wstring wide(ansi.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(),
-                                         static_cast<int>(ansi.size()),
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
                                          wide.data(), static_cast<int>(wide.size()));
   std::string oem(ansi.size() * 2, '\0');
-  const int oem_length = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), length,
-                                             oem.data(), static_cast<int>(oem.size()),
-                                             nullptr, nullptr);
+  const int oem_length = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), length, oem.data(),
+                                             static_cast<int>(oem.size()), nullptr, nullptr);
   oem.resize(static_cast<std::size_t>(oem_length));
   return oem;
 }
 
 std::string SystemText(DWORD code) {
   char text[512] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, text, sizeof text, nullptr);
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
   std::string trimmed = text;
   while (!trimmed.empty() &&
          (static_cast<unsigned char>(trimmed.back()) <= ' ' || trimmed.back() == '.')) {
@@ -126,13 +123,13 @@ Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
   const std::string out_path = Join(streams, "out");
   const std::string err_path = Join(streams, "err");
   auto create = [&](const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
   };
   const HANDLE out = create(out_path);
   const HANDLE err = create(err_path);
-  const HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ, &inherit,
-                                OPEN_EXISTING, 0, nullptr);
+  const HANDLE in =
+      CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -142,8 +139,8 @@ Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
   PROCESS_INFORMATION process = {};
   std::string line = command_line;
   Outcome outcome;
-  if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                     nullptr, cwd.c_str(), &startup, &process)) {
+  if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
+                     &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &outcome.exit_code);
     CloseHandle(process.hThread);
@@ -173,8 +170,7 @@ TEST(TobriskProcess, CommandLinesSplitIntoTheseArguments) {
     std::vector<std::string> arguments;
   } cases[] = {
       {"Tobrisk.exe a.jpg", {"a.jpg"}},
-      {"Tobrisk.exe \"dir with blanks\\a b.jpg\" c.jpg",
-       {"dir with blanks\\a b.jpg", "c.jpg"}},
+      {"Tobrisk.exe \"dir with blanks\\a b.jpg\" c.jpg", {"dir with blanks\\a b.jpg", "c.jpg"}},
       {"Tobrisk.exe a.jpg \"\" b.jpg", {"a.jpg", "b.jpg"}},
       {"Tobrisk.exe a.jpg \"", {"a.jpg"}},
       {"Tobrisk.exe a.jpg \"b c", {"a.jpg", "b c"}},
@@ -198,12 +194,11 @@ TEST(TobriskProcess, StandAlonePairsAndALoneQuoteLeaveNoArgument) {
   test_support::TempDir dir;
   const Outcome outcome = RunTobrisk("Tobrisk.exe \"\" \"\" \"", dir.path().string());
   EXPECT_EQ(outcome.exit_code, 0u);
-  EXPECT_EQ(outcome.out,
-            kBannerLine +
-                "Use to extract WAV from JPG files.\r\n"
-                "Usage: Tobrisk.exe <filename> , or <filename> <filename> ....\r\n"
-                "Wav files will be saved with following names: "
-                "<input_filename>_<wav_index>.wav\r\n");
+  EXPECT_EQ(outcome.out, kBannerLine +
+                             "Use to extract WAV from JPG files.\r\n"
+                             "Usage: Tobrisk.exe <filename> , or <filename> <filename> ....\r\n"
+                             "Wav files will be saved with following names: "
+                             "<input_filename>_<wav_index>.wav\r\n");
 }
 
 TEST(TobriskProcess, InputHeldOpenForWritingEndsTheRunWithTheReport) {
@@ -215,8 +210,8 @@ TEST(TobriskProcess, InputHeldOpenForWritingEndsTheRunWithTheReport) {
   const std::string third = "third.jpg";
   for (const std::string& name : {first, held, third}) PutFile(Join(dir, name), wave);
   const HANDLE writer =
-      CreateFileA(Join(dir, held).c_str(), GENERIC_WRITE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      CreateFileA(Join(dir, held).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
 
   const Outcome outcome =
@@ -237,9 +232,8 @@ TEST(TobriskProcess, InputHeldOpenForWritingEndsTheRunWithTheReport) {
   // message with its full stop, each with CR LF, a blank line, all in the
   // OEM code page.
   const std::string head = "Exception EFOpenError in module Tobrisk.exe at ";
-  const std::string tail =
-      ".\r\nCannot open file \"" + Join(dir, held) + "\". " +
-      SystemText(ERROR_SHARING_VIOLATION) + ".\r\n\r\n";
+  const std::string tail = ".\r\nCannot open file \"" + Join(dir, held) + "\". " +
+                           SystemText(ERROR_SHARING_VIOLATION) + ".\r\n\r\n";
   ASSERT_NE(ToOem(tail), tail) << "the code pages agree; nothing to see";
   ASSERT_EQ(outcome.err.size(), head.size() + 8 + ToOem(tail).size()) << outcome.err;
   EXPECT_EQ(outcome.err.substr(0, head.size()), head);
@@ -261,8 +255,8 @@ TEST(TobriskProcess, PatternsExistByTheirFirstMatch) {
   const Outcome outcome = RunTobrisk("Tobrisk.exe sub? * ph*.jpg photo.jpg", dir.path().string());
   EXPECT_EQ(outcome.exit_code, 1u);
   EXPECT_EQ(outcome.out, MissingLines({"sub?", "*"}));
-  const std::string tail = ".\r\nCannot open file \"" + Join(dir, "ph*.jpg") +
-                           "\". " + SystemText(ERROR_INVALID_NAME) + ".\r\n\r\n";
+  const std::string tail = ".\r\nCannot open file \"" + Join(dir, "ph*.jpg") + "\". " +
+                           SystemText(ERROR_INVALID_NAME) + ".\r\n\r\n";
   const std::string head = "Exception EFOpenError in module Tobrisk.exe at ";
   EXPECT_EQ(outcome.err.substr(0, head.size()), head);
   ASSERT_GE(outcome.err.size(), tail.size());
@@ -295,8 +289,8 @@ TEST(TobriskProcess, NoStandardOutputHandleFailsTheBanner) {
   // the file as it lies on disk.
   std::string program = ProgramPath();
   program.replace(program.size() - 11, 11, "tOBRISK.EXE");
-  const Outcome outcome = RunTobrisk("tobrisk photo.jpg", dir.path().string(),
-                                     HANDLE{nullptr}, program);
+  const Outcome outcome =
+      RunTobrisk("tobrisk photo.jpg", dir.path().string(), HANDLE{nullptr}, program);
   EXPECT_EQ(outcome.exit_code, 1u);
   const std::string head = "Exception EInOutError in module Tobrisk.exe at ";
   const std::string tail = ".\r\nI/O error 105.\r\n\r\n";

@@ -48,8 +48,8 @@ TEST(Win32ConsoleServices, StandardErrorGetsTheReportInTheOemCodePage) {
   test_support::TempDir dir;
   const std::string path = dir / "err.txt";
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, FALSE};
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                  &inherit, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   const HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
   SetStdHandle(STD_ERROR_HANDLE, file);
   const std::string ansi = "Cannot open file \"C:\\caf\xE9.jpg\".\r\n";
@@ -59,11 +59,10 @@ TEST(Win32ConsoleServices, StandardErrorGetsTheReportInTheOemCodePage) {
 
   // The same text taken through UTF-16 into the OEM code page.
   wchar_t wide[128];
-  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(),
-                                         static_cast<int>(ansi.size()), wide, 128);
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide, 128);
   char oem[128];
-  const int oem_length =
-      WideCharToMultiByte(CP_OEMCP, 0, wide, length, oem, 128, nullptr, nullptr);
+  const int oem_length = WideCharToMultiByte(CP_OEMCP, 0, wide, length, oem, 128, nullptr, nullptr);
   const std::string expected(oem, static_cast<std::size_t>(oem_length));
   ASSERT_NE(expected, ansi) << "the two code pages agree; nothing to see";
   EXPECT_EQ(test_support::ReadFile(path), expected);

@@ -17,8 +17,7 @@ using Kind = StandardOutput::Kind;
 // Points the process's standard output at a handle for one test.
 class StandardOutputRedirect {
  public:
-  explicit StandardOutputRedirect(HANDLE handle)
-      : saved_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+  explicit StandardOutputRedirect(HANDLE handle) : saved_(GetStdHandle(STD_OUTPUT_HANDLE)) {
     SetStdHandle(STD_OUTPUT_HANDLE, handle);
   }
   ~StandardOutputRedirect() { SetStdHandle(STD_OUTPUT_HANDLE, saved_); }
@@ -35,13 +34,13 @@ IoStatus OpenAs(HANDLE handle, Kind* kind) {
 TEST(Win32StandardOutput, KindOfTheHandle) {
   test_support::TempDir dir;
   const std::string path = dir / "out.txt";
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
   ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
-  const HANDLE device = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+  const HANDLE device =
+      CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   Kind kind;
   EXPECT_TRUE(OpenAs(file, &kind).ok());
   EXPECT_EQ(kind, Kind::kDiskFile);
@@ -70,8 +69,8 @@ TEST(Win32StandardOutput, MissingHandleIsCode105) {
 TEST(Win32StandardOutput, WritesReachTheFileWhole) {
   test_support::TempDir dir;
   const std::string path = dir / "out.txt";
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   {
     StandardOutputRedirect redirect(file);
     Kind kind;

@@ -51,8 +51,8 @@ TEST(PosixFileSystem, InputLockedForWritingGivesTheOpenError) {
     ExtractFromFile(path, sink);
     FAIL() << "no failure";
   } catch (const EFOpenError& failure) {
-    EXPECT_EQ(failure.Message(), "Cannot open file \"" + path +
-                                     "\". The file is locked by another process");
+    EXPECT_EQ(failure.Message(),
+              "Cannot open file \"" + path + "\". The file is locked by another process");
   }
   EXPECT_EQ(sink.calls, std::vector<std::string>{"FileStarted:" + path});
   close(fd);
@@ -141,8 +141,7 @@ TEST(PosixFileSystem, OpenOutputHoldsAWriteLock) {
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    const bool refused =
-        fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES);
+    const bool refused = fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES);
     close(fd);
     return refused;
   };
@@ -208,8 +207,7 @@ TEST(PosixFileSystem, FifoInputGivesTheOpenErrorWithoutWaiting) {
     ExtractFromFile(path, sink);
     FAIL() << "no failure";
   } catch (const EFOpenError& failure) {
-    EXPECT_EQ(failure.Message(),
-              "Cannot open file \"" + path + "\". Not a regular file");
+    EXPECT_EQ(failure.Message(), "Cannot open file \"" + path + "\". Not a regular file");
   }
 }
 
@@ -350,8 +348,7 @@ TEST(PosixFileSystem, OutputNamesThatCannotBeReached) {
     ExtractFromFile(base + ".jpg", sink);
     ADD_FAILURE() << "no failure";
   } catch (const EFCreateError& failure) {
-    EXPECT_EQ(failure.Message(),
-              "Cannot create file \"" + base + "_1.wav\". File name too long");
+    EXPECT_EQ(failure.Message(), "Cannot create file \"" + base + "_1.wav\". File name too long");
   }
 }
 

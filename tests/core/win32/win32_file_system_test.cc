@@ -29,8 +29,8 @@ using Calls = std::vector<std::string>;
 // What the system says about an error code, as the messages carry it.
 std::string SystemText(DWORD code) {
   char text[512] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, text, sizeof text, nullptr);
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
   return TrimSystemText(text);
 }
 
@@ -45,8 +45,8 @@ class Holder {
  public:
   Holder(const std::string& path, DWORD access, DWORD disposition = OPEN_EXISTING)
       : handle_(CreateFileA(path.c_str(), access,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr)),
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr)),
         error_(GetLastError()) {}
   ~Holder() { Release(); }
   void Release() {
@@ -188,8 +188,7 @@ TEST_F(Win32FileSystemTest, CreationTellsATakenNameFromOtherFailures) {
 TEST_F(Win32FileSystemTest, HiddenAndSystemFilesExistDirectoriesDoNot) {
   const std::string hidden = dir_ / "hidden.jpg";
   WriteFile(hidden, "x");
-  ASSERT_TRUE(SetFileAttributesA(hidden.c_str(),
-                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   ASSERT_TRUE(CreateDirectoryA((dir_ / "folder.jpg").c_str(), nullptr));
   EXPECT_EQ(files_.TestExistence(hidden), Existence::kFile);
   EXPECT_EQ(files_.TestExistence(dir_ / "folder.jpg"), Existence::kMissing);
@@ -223,8 +222,8 @@ TEST_F(Win32FileSystemTest, OnlyWhatTheSystemCannotFindIsMissing) {
     ExtractFromFile(long_name, sink_);
     FAIL() << "no failure";
   } catch (const EFOpenError& failure) {
-    EXPECT_EQ(failure.Message(), "Cannot open file \"" + files_.FullPath(long_name) +
-                                     "\". " + SystemText(ERROR_FILENAME_EXCED_RANGE));
+    EXPECT_EQ(failure.Message(), "Cannot open file \"" + files_.FullPath(long_name) + "\". " +
+                                     SystemText(ERROR_FILENAME_EXCED_RANGE));
   }
   EXPECT_EQ(sink_.calls, Calls{"FileStarted:" + long_name});
 }
@@ -252,10 +251,8 @@ TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
     const char* pattern;
     bool exists;
   } cases[] = {
-      {"ph*.jpg", true},
-      {"p?oto.jpg", true},
-      {"sub?", false},       // only a directory matches
-      {"*", false},          // the first match is the folder's own "."
+      {"ph*.jpg", true},   {"p?oto.jpg", true}, {"sub?", false},  // only a directory matches
+      {"*", false},  // the first match is the folder's own "."
       {"nothing*", false},
   };
   for (const auto& c : cases) {
@@ -270,8 +267,8 @@ TEST_F(Win32FileSystemTest, PatternExistsWhenItsFirstMatchIsAFile) {
     ExtractFromFile(pattern, sink_);
     FAIL() << "no failure";
   } catch (const EFOpenError& failure) {
-    EXPECT_EQ(failure.Message(), "Cannot open file \"" + FullPathOf(pattern) +
-                                     "\". " + SystemText(ERROR_INVALID_NAME));
+    EXPECT_EQ(failure.Message(), "Cannot open file \"" + FullPathOf(pattern) + "\". " +
+                                     SystemText(ERROR_INVALID_NAME));
   }
   EXPECT_EQ(sink_.calls, Calls{"FileStarted:" + pattern});
 }

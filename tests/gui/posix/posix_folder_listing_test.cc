@@ -74,9 +74,9 @@ TEST(PosixFolderListing, LinksCountForWhatTheyLeadToExceptFolders) {
                      }));
 
   // The walk ends, and takes the linked picture under its link's name.
-  EXPECT_EQ(ExpandFolders({dir / "lib"}, PlatformFolderListing()).files,
-            (std::vector<std::string>{dir / "lib/a.jpg", dir / "lib/link.jpg",
-                                      dir / "lib/sub/b.jpg"}));
+  EXPECT_EQ(
+      ExpandFolders({dir / "lib"}, PlatformFolderListing()).files,
+      (std::vector<std::string>{dir / "lib/a.jpg", dir / "lib/link.jpg", dir / "lib/sub/b.jpg"}));
   // A link to a folder given by its own name is the folder.
   EXPECT_TRUE(PlatformFolderListing().IsFolder(dir / "lib/to elsewhere"));
   EXPECT_EQ(ExpandFolders({dir / "lib/to elsewhere"}, PlatformFolderListing()).files,
@@ -105,8 +105,7 @@ TEST(PosixFolderListing, AFolderThatMayNotBeReadIsTheOpenError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     fs::permissions(dir.path() / c.folder, c.perms);
-    const std::string expected =
-        "Cannot open folder \"" + dir / c.folder + "\". Permission denied";
+    const std::string expected = "Cannot open folder \"" + dir / c.folder + "\". Permission denied";
     EXPECT_TRUE(AsOrdinaryUser([&] {
       try {
         ExpandFolders({dir / "lib"}, PlatformFolderListing());

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   QList<QUrl> urls;
-  for (qsizetype i = 3; i < arguments.size(); ++i) urls.push_back(QUrl::fromLocalFile(arguments[i]));
+  for (qsizetype i = 3; i < arguments.size(); ++i)
+    urls.push_back(QUrl::fromLocalFile(arguments[i]));
   DragSource source(urls);
   source.move(arguments[1].toInt(), arguments[2].toInt());
   source.show();

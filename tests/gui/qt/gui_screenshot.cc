@@ -27,9 +27,8 @@ int main(int argc, char** argv) {
   const QString last = QString::fromLocal8Bit(argv[argc - 1]);
   const bool done = QTest::qWaitFor(
       [&] {
-        const QString log = window.findChild<QWidget*>(QStringLiteral("Memo1"))
-                                ->property("plainText")
-                                .toString();
+        const QString log =
+            window.findChild<QWidget*>(QStringLiteral("Memo1"))->property("plainText").toString();
         return log.contains(QLatin1String(" from ") + last.section(u'/', -1)) ||
                log.contains(QLatin1String("File ") + last + QLatin1String(" does not exist!"));
       },

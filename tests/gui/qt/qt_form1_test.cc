@@ -5,33 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileSystemModel>
-#include <QListView>
-#include <QMimeData>
-#include <QUrl>
-#include <sys/fsuid.h>
-#include <pwd.h>
-#include <unistd.h>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -102,12 +102,12 @@ class QtForm1Test : public ::testing::Test {
   static Lines PhotoLines(const std::string& path, int index, int count, int chunks = 1) {
     const std::string base = path.substr(0, path.rfind('.'));
     const std::string name = path.substr(path.rfind('/') + 1);
-    Lines lines{"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) +
-                " : " + path};
+    Lines lines{"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) + " : " +
+                path};
     for (int i = 1; i <= chunks; ++i) {
-      lines.insert(lines.end(), {"Signature found.",
-                                 "SampleRate:8000Hz , Channels:1 , BitsPerSample:8",
-                                 "Extracted: " + base + "_" + std::to_string(i) + ".wav"});
+      lines.insert(lines.end(),
+                   {"Signature found.", "SampleRate:8000Hz , Channels:1 , BitsPerSample:8",
+                    "Extracted: " + base + "_" + std::to_string(i) + ".wav"});
     }
     lines.push_back("SUCCESS: Wav files extracted: " + std::to_string(chunks) + " from " + name);
     return lines;
@@ -188,7 +188,8 @@ TEST_F(QtForm1Test, ComponentsAtStart) {
   EXPECT_EQ(window_.height() - menu_bar->height(), form1::kClientHeight);
   EXPECT_EQ(window_.minimumSize(), window_.maximumSize());
   EXPECT_EQ(window_.minimumSize(), window_.size());
-  EXPECT_FALSE(window_.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(window_.windowFlags() &
+               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(window_.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_EQ(window_.font().family(), form1::kFontName);
   EXPECT_EQ(window_.font().pixelSize(), form1::kFontPixelHeight);
@@ -235,9 +236,8 @@ TEST_F(QtForm1Test, ComponentsAtStart) {
   QStatusBar* status_bar = window_.statusBar();
   EXPECT_EQ(status_bar->objectName(), "StatusBar1");
   EXPECT_FALSE(status_bar->isSizeGripEnabled());
-  EXPECT_EQ(status_bar->geometry(),
-            QRect(0, window_.height() - form1::kStatusBarHeight, form1::kClientWidth,
-                  form1::kStatusBarHeight));
+  EXPECT_EQ(status_bar->geometry(), QRect(0, window_.height() - form1::kStatusBarHeight,
+                                          form1::kClientWidth, form1::kStatusBarHeight));
   auto* version = Child<QLabel>("StatusBar1Panel0");
   auto* progress = Child<QLabel>("StatusBar1Panel1");
   EXPECT_EQ(version->text(), form1::kVersionPanelText);
@@ -358,8 +358,8 @@ TEST_F(QtForm1Test, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
   Child<QAction>("O1")->trigger();
   const Lines second_run = Log();
   ASSERT_EQ(second_run.size(), 10u);
-  EXPECT_EQ(second_run[5], "-- PROCESSING: 1 of 1 : " + dir_.path().string() + "/" +
-                               proposal.toStdString());
+  EXPECT_EQ(second_run[5],
+            "-- PROCESSING: 1 of 1 : " + dir_.path().string() + "/" + proposal.toStdString());
   EXPECT_EQ(second_run[9], "SUCCESS: Wav files extracted: 1 from " + proposal.toStdString());
   EXPECT_EQ(::tobrisk::test_support::ReadFile(dir_ / "caf\xe9\xff_2.wav"), first_output);
 
@@ -369,8 +369,8 @@ TEST_F(QtForm1Test, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
     PressOpen(dialog, proposal);
   });
   Child<QAction>("O1")->trigger();
-  EXPECT_EQ(Log().back(), "FAILED: File " + (dir_ / "other") + "/" +
-                              proposal.toStdString() + " does not exist!");
+  EXPECT_EQ(Log().back(),
+            "FAILED: File " + (dir_ / "other") + "/" + proposal.toStdString() + " does not exist!");
   QDir::setCurrent(before);
 }
 
@@ -393,7 +393,8 @@ TEST_F(QtForm1Test, NothingIsProposedWhereTheDialogCannotShowTheFolder) {
         [memo] { return memo->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
     if (std::string(folder) == "removed") std::filesystem::remove_all(dir_ / folder);
     WhenModal<QFileDialog>([folder](QFileDialog* dialog) {
-      EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString(), "")
+      EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString(),
+                "")
           << folder << ", opened in " << dialog->directory().absolutePath().toStdString();
       dialog->reject();
     });
@@ -406,8 +407,7 @@ TEST_F(QtForm1Test, NothingIsProposedWhereTheDialogCannotShowTheFolder) {
 // and the run goes on with the next one.
 TEST_F(QtForm1Test, FileDeletedAfterTheDialogGivesItsLineAndTheRunGoesOn) {
   const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
-  OpenAndChoose(QStringLiteral("\"a.jpg\" \"b.jpg\""), -1,
-                [a] { std::filesystem::remove(a); });
+  OpenAndChoose(QStringLiteral("\"a.jpg\" \"b.jpg\""), -1, [a] { std::filesystem::remove(a); });
   Lines expected{"FAILED: File " + a + " does not exist!"};
   const Lines second = PhotoLines(b, 2, 2);
   expected.insert(expected.end(), second.begin(), second.end());
@@ -435,7 +435,7 @@ TEST_F(QtForm1Test, CloseIsRefusedAtAProgressReportAndCarriedOutAfterTheRun) {
     if (!window_.close() && window_.isVisible()) ++refused;
   });
   OpenAndChoose(QStringLiteral("a.jpg"));
-  EXPECT_GT(refused, 20);  // one at each progress report
+  EXPECT_GT(refused, 20);                 // one at each progress report
   EXPECT_EQ(Log(), PhotoLines(a, 1, 1));  // the run went on to its end
   EXPECT_TRUE(window_.isVisible());
   EXPECT_TRUE(window_.close());
@@ -450,7 +450,8 @@ TEST_F(QtForm1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
   WhenModal<QMessageBox>([&](QMessageBox* box) { AnswerBox(box, &boxes); });
   OpenAndChoose(QStringLiteral("\"a.jpg\" \"b.jpg\" \"c.jpg\""));
 
-  EXPECT_EQ(boxes, (std::vector<SeenBox>{{QMessageBox::Critical, "Tobrisk", "Stream read error.", 1}}));
+  EXPECT_EQ(boxes,
+            (std::vector<SeenBox>{{QMessageBox::Critical, "Tobrisk", "Stream read error.", 1}}));
   Lines expected = PhotoLines(a, 1, 3);
   expected.push_back("-- PROCESSING: 2 of 3 : " + b);
   EXPECT_EQ(Log(), expected);
@@ -471,8 +472,9 @@ TEST_F(QtForm1Test, FailureBoxShowsTheMessageAsPlainText) {
     AnswerBox(box, &boxes);
   });
   window_.ShowFailureBox("Tobrisk", "Cannot create file \"<b>x</b>\". Permission denied.");
-  EXPECT_EQ(boxes, (std::vector<SeenBox>{{QMessageBox::Critical, "Tobrisk",
-                                          "Cannot create file \"<b>x</b>\". Permission denied.", 1}}));
+  EXPECT_EQ(boxes,
+            (std::vector<SeenBox>{{QMessageBox::Critical, "Tobrisk",
+                                   "Cannot create file \"<b>x</b>\". Permission denied.", 1}}));
 }
 
 TEST_F(QtForm1Test, AboutDuringARunIsShownAtAProgressReportAndTheScanResumes) {
@@ -486,7 +488,8 @@ TEST_F(QtForm1Test, AboutDuringARunIsShownAtAProgressReportAndTheScanResumes) {
     Child<QAction>("A1")->trigger();
   });
   OpenAndChoose(QStringLiteral("a.jpg"));
-  EXPECT_EQ(boxes, (std::vector<SeenBox>{{QMessageBox::Information, "Tobrisk", form1::kAboutText, 1}}));
+  EXPECT_EQ(boxes,
+            (std::vector<SeenBox>{{QMessageBox::Information, "Tobrisk", form1::kAboutText, 1}}));
   EXPECT_EQ(Log(), PhotoLines(a, 1, 1, 3));
   EXPECT_EQ(ProgressPanel(), "DONE [100%]");
 }
@@ -548,7 +551,7 @@ TEST_F(QtForm1Test, FilesSelectedWithTheMouseInTheDialogsList) {
 }
 
 TEST(QtCommandLineTest, PathsAreTheArgumentsAfterTheProgramsNameByteForByte) {
-  const char* const argv[] = {"tobrisk-gui", "a.jpg", "", "sub/b c.jpg",
+  const char* const argv[] = {"tobrisk-gui",           "a.jpg",       "",     "sub/b c.jpg",
                               "\xc3\xa9t\xc3\xa9.jpg", "caf\xe9.jpg", nullptr};
   EXPECT_EQ(CommandLineFiles(6, argv),
             (Lines{"a.jpg", "sub/b c.jpg", "\xc3\xa9t\xc3\xa9.jpg", "caf\xe9.jpg"}));
@@ -593,13 +596,12 @@ TEST_F(QtForm1Test, PathsOfTheCommandLineRunOnceTheWindowIsPainted) {
   expected.insert(expected.end(), third.begin(), third.end());
   std::string expected_text;
   for (const std::string& line : expected) expected_text += line + "\n";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText().toStdString() == expected_text; },
-                              5000))
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return memo->toPlainText().toStdString() == expected_text; }, 5000))
       << memo->toPlainText().toStdString();
   EXPECT_GT(paints_at_first_line, 0);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "sub/b_1.wav"));
-  EXPECT_EQ(started.findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))->text(),
-            "DONE [100%]");
+  EXPECT_EQ(started.findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))->text(), "DONE [100%]");
   QDir::setCurrent(before);
 }
 
@@ -737,7 +739,8 @@ TEST_F(QtForm1Test, DragThatEnteredBeforeARunIsRefusedOnceTheRunStarted) {
 // link to a folder outside leads to is taken.
 TEST_F(QtForm1Test, DroppedFolderRunsThePicturesOfItsTreeAsOneSelection) {
   namespace fs = std::filesystem;
-  for (const char* folder : {"lib/2019/trip", "outside"}) fs::create_directories(dir_.path() / folder);
+  for (const char* folder : {"lib/2019/trip", "outside"})
+    fs::create_directories(dir_.path() / folder);
   const std::string ten = Photo("lib/IMG_10.jpg"), nine = Photo("lib/img_9.JPG");
   const std::string year = Photo("lib/2019/beach.jpeg"), trip = Photo("lib/2019/trip/sea.jpg");
   Photo("outside/far.jpg");
@@ -757,8 +760,9 @@ TEST_F(QtForm1Test, DroppedFolderRunsThePicturesOfItsTreeAsOneSelection) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Log() == expected; }, 10000));
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(ProgressPanel(), "DONE [100%]");
-  EXPECT_EQ(FolderContents(dir_.path() / "outside"), (std::map<std::string, std::string>{
-                                                          {"far.jpg", test_support::ReadFile(dir_ / "outside/far.jpg")}}));
+  EXPECT_EQ(FolderContents(dir_.path() / "outside"),
+            (std::map<std::string, std::string>{
+                {"far.jpg", test_support::ReadFile(dir_ / "outside/far.jpg")}}));
   for (const char* never : {"lib/memo_1.wav", "lib/notes_1.wav"}) {
     EXPECT_FALSE(fs::exists(dir_ / never)) << never;
   }
@@ -789,8 +793,8 @@ TEST_F(QtForm1Test, FolderOnTheCommandLineRunsItsPictures) {
   std::string expected_text;
   for (const std::string& line : expected) expected_text += line + "\n";
   auto* memo = started.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText().toStdString() == expected_text; },
-                              5000))
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return memo->toPlainText().toStdString() == expected_text; }, 5000))
       << memo->toPlainText().toStdString();
   QDir::setCurrent(before);
 }
@@ -833,9 +837,10 @@ TEST_F(QtForm1Test, DroppedFolderThatMayNotBeReadShowsTheFailureBox) {
     EXPECT_EQ(DragOnto(&window_, {LocalUrl(dir_ / "lib")}), (DragAnswers{true, true, true}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 5000));
   }
-  EXPECT_EQ(boxes, (std::vector<SeenBox>{
-                       {QMessageBox::Critical, "Tobrisk",
-                        "Cannot open folder \"" + (dir_ / "lib/locked") + "\". Permission denied.", 1}}));
+  EXPECT_EQ(boxes,
+            (std::vector<SeenBox>{
+                {QMessageBox::Critical, "Tobrisk",
+                 "Cannot open folder \"" + (dir_ / "lib/locked") + "\". Permission denied.", 1}}));
   EXPECT_TRUE(Memo1()->toPlainText().isEmpty());
   EXPECT_EQ(ProgressPanel(), "Ready.");
   EXPECT_FALSE(fs::exists(dir_ / "lib/a_1.wav"));

@@ -208,7 +208,8 @@ TEST(TobriskGuiProcess, ArgumentsThatLookLikeQtsOptionsAreFiles) {
       expected += OneChunkLines(file, i + 1, count);
       EXPECT_EQ(BytesOrNone(dir / (base + "_1.wav")), wave) << file;
     }
-    EXPECT_EQ(BytesOrNone(dir / "notes.txt"), expected + "\n");  // the log, then the note's line end
+    EXPECT_EQ(BytesOrNone(dir / "notes.txt"),
+              expected + "\n");  // the log, then the note's line end
   }
 }
 
@@ -226,17 +227,18 @@ TEST(TobriskGuiProcess, ClosedStandardDescriptorsGetDevNull) {
     start.runtime_dir = false;
     start.note_descriptors = true;
     const Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"a.jpg"}, start);
-    const std::string name = "closed " + std::to_string(closed.front()) + "..." +
-                             std::to_string(closed.back());
+    const std::string name =
+        "closed " + std::to_string(closed.front()) + "..." + std::to_string(closed.back());
     EXPECT_EQ(ended.term_signal, 0) << name;
     EXPECT_EQ(ended.exit_code, 0) << name;
     const std::string notes = BytesOrNone(dir / "notes.txt");
     for (int fd : closed) {
-      EXPECT_NE(notes.find(std::to_string(fd) + " /dev/null\n"), std::string::npos)
-          << name << ":\n" << notes;
+      EXPECT_NE(notes.find(std::to_string(fd) + " /dev/null\n"), std::string::npos) << name << ":\n"
+                                                                                    << notes;
     }
     EXPECT_NE(notes.find("\nSUCCESS: Wav files extracted: 1 from a.jpg"), std::string::npos)
-        << name << ":\n" << notes;
+        << name << ":\n"
+        << notes;
     EXPECT_EQ(BytesOrNone(dir / "a_1.wav"), wave) << name;
   }
 }
@@ -255,8 +257,8 @@ class VirtualDisplay {
       dup2(null_fd, 1);
       dup2(null_fd, 2);
       dup2(ready[1], 9);
-      execlp("Xvfb", "Xvfb", "-displayfd", "9", "-nolisten", "tcp", "-screen", "0",
-             "640x480x24", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", "9", "-nolisten", "tcp", "-screen", "0", "640x480x24",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(ready[1]);
@@ -301,8 +303,7 @@ TEST(TobriskGuiProcess, ClosedStandardErrorOnAnXDisplay) {
   EXPECT_EQ(ended.term_signal, 0) << "killed by signal " << ended.term_signal;
   EXPECT_EQ(ended.exit_code, 0);
   const std::string notes = BytesOrNone(dir / "notes.txt");
-  EXPECT_NE(notes.find("\nSUCCESS: Wav files extracted: 1 from a.jpg"), std::string::npos)
-      << notes;
+  EXPECT_NE(notes.find("\nSUCCESS: Wav files extracted: 1 from a.jpg"), std::string::npos) << notes;
   EXPECT_EQ(BytesOrNone(dir / "a_1.wav"), wave);
 }
 

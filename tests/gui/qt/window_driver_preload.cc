@@ -79,8 +79,9 @@ void NoteStandardDescriptors() {
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     char target[4096];
     const ssize_t length = readlink(link.c_str(), target, sizeof target);
-    const QString what = length < 0 ? QStringLiteral("closed")
-                                    : QString::fromLocal8Bit(target, static_cast<qsizetype>(length));
+    const QString what = length < 0
+                             ? QStringLiteral("closed")
+                             : QString::fromLocal8Bit(target, static_cast<qsizetype>(length));
     Note(QString::number(fd) + u' ' + what);
   }
 }
@@ -93,7 +94,8 @@ void CloseAfterTheRun() {
   ticks->setInterval(5);
   QObject::connect(ticks, &QTimer::timeout, [ticks, clock] {
     QMainWindow* window = ShownMainWindow();
-    auto* memo = window == nullptr ? nullptr : window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    auto* memo =
+        window == nullptr ? nullptr : window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     if (memo == nullptr || memo->document()->isEmpty()) return;
     if (!clock->isValid()) clock->start();
     if (!window->close()) return;

@@ -61,7 +61,8 @@ void Check(bool ok, const std::string& what) {
 }
 
 void CheckEqual(const std::string& actual, const std::string& expected, const std::string& what) {
-  Check(actual == expected, what + "\n  expected: [" + expected + "]\n  actual:   [" + actual + "]");
+  Check(actual == expected,
+        what + "\n  expected: [" + expected + "]\n  actual:   [" + actual + "]");
 }
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeout_ms = 30000) {
@@ -106,8 +107,7 @@ std::string PanelText(const Gui& gui, int panel) {
   if (!SendMessageTimeoutA(gui.status_bar, SB_GETTEXTA, static_cast<WPARAM>(panel),
                            reinterpret_cast<LPARAM>(gui.remote_buffer), SMTO_NORMAL,
                            kAnswerTimeoutMs, &result) ||
-      !ReadProcessMemory(gui.process.hProcess, gui.remote_buffer, text, sizeof text - 1,
-                         nullptr)) {
+      !ReadProcessMemory(gui.process.hProcess, gui.remote_buffer, text, sizeof text - 1, nullptr)) {
     return "<no answer>";
   }
   return text;
@@ -198,8 +198,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 std::vector<std::string> PhotoLines(const std::string& path, int index, int count,
                                     const std::string& name) {
-  return {"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) + " : " +
-              path,
+  return {"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) + " : " + path,
           "Signature found.", "SampleRate:8000Hz , Channels:1 , BitsPerSample:8",
           "Extracted: " + path.substr(0, path.size() - 4) + "_1.wav",
           "SUCCESS: Wav files extracted: 1 from " + name};
@@ -210,7 +209,8 @@ std::vector<std::string> PhotoLines(const std::string& path, int index, int coun
 std::vector<std::string> PictureLines(const std::string& path, int index, int count, int number) {
   std::vector<std::string> lines =
       PhotoLines(path, index, count, path.substr(path.find_last_of('\\') + 1));
-  lines[3] = "Extracted: " + path.substr(0, path.rfind('.')) + "_" + std::to_string(number) + ".wav";
+  lines[3] =
+      "Extracted: " + path.substr(0, path.rfind('.')) + "_" + std::to_string(number) + ".wav";
   return lines;
 }
 
@@ -233,8 +233,8 @@ bool StartCommand(const std::string& program, std::string command, const std::st
                   Gui* gui) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), command.data(), nullptr,
-                      nullptr, FALSE, 0, nullptr, dir.c_str(), &startup, &gui->process)) {
+  if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), command.data(), nullptr, nullptr,
+                      FALSE, 0, nullptr, dir.c_str(), &startup, &gui->process)) {
     std::printf("FAIL: cannot start %s (%lu)\n", command.c_str(), GetLastError());
     return false;
   }
@@ -247,8 +247,8 @@ bool StartCommand(const std::string& program, std::string command, const std::st
   }
   gui->memo = GetDlgItem(gui->form, 201);
   gui->status_bar = GetDlgItem(gui->form, 202);
-  gui->remote_buffer = VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT,
-                                      PAGE_READWRITE);
+  gui->remote_buffer =
+      VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
   Check(gui->memo != nullptr && gui->status_bar != nullptr, "the log and the status bar exist");
   return true;
 }
@@ -305,8 +305,8 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
                    const std::string& hold) {
   const std::string photo = Filler(3000) + MakeWave(8000, 1, 8, 2000) + Filler(3000);
   CreateDirectoryA((dir + "\\sub dir").c_str(), nullptr);
-  for (const char* name : {"cl.jpg", "sub dir\\cl two.jpg", "d1.jpg", "d2.jpg", "d3.jpg",
-                           "d4.jpg", "d5.jpg"}) {
+  for (const char* name :
+       {"cl.jpg", "sub dir\\cl two.jpg", "d1.jpg", "d2.jpg", "d3.jpg", "d4.jpg", "d5.jpg"}) {
     WriteFile(dir + "\\" + name, photo);
   }
   const std::string big = dir + "\\big.jpg";
@@ -329,8 +329,8 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
   const std::vector<std::string> library{lib + "\\img_9.JPG", lib + "\\IMG_10.jpg",
                                          lib + "\\2019\\beach.jpg", lib + "\\2019\\trip\\sea.jpg"};
   const auto never_extracted = [&] {
-    for (const char* name : {"my lib\\memo_1.wav", "my lib\\notes_1.wav", "far\\far_1.wav",
-                             "empty\\memo_1.wav"}) {
+    for (const char* name :
+         {"my lib\\memo_1.wav", "my lib\\notes_1.wav", "far\\far_1.wav", "empty\\memo_1.wav"}) {
       Check(!Exists(dir + "\\" + name), std::string("not extracted: ") + name);
     }
   };
@@ -386,7 +386,8 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
 
     // A file and a folder dropped together: one selection, the folder as
     // its pictures (their second outputs, after the command line's run).
-    CheckEqual(Drop(gui, drops, {"d4.jpg", "my lib"}), "dropped", "the drag of a file and a folder");
+    CheckEqual(Drop(gui, drops, {"d4.jpg", "my lib"}), "dropped",
+               "the drag of a file and a folder");
     Append(&expected, PhotoLines(dir + "\\d4.jpg", 1, 5, "d4.jpg"));
     for (std::size_t i = 0; i < library.size(); ++i) {
       Append(&expected, PictureLines(library[i], static_cast<int>(i + 2), 5, 2));
@@ -521,9 +522,9 @@ class FileList final : public IDataObject {
     std::wstring names;
     for (const std::string& path : paths_) {
       std::wstring name(path.size(), L'\0');
-      name.resize(static_cast<std::size_t>(MultiByteToWideChar(
-          CP_ACP, 0, path.data(), static_cast<int>(path.size()), name.data(),
-          static_cast<int>(name.size()))));
+      name.resize(static_cast<std::size_t>(
+          MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), name.data(),
+                              static_cast<int>(name.size()))));
       names += name;
       names += L'\0';
     }
@@ -581,7 +582,8 @@ struct WindowSearch {
 BOOL CALLBACK CollectForm(HWND window, LPARAM param) {
   char name[16] = {};
   GetClassNameA(window, name, sizeof name);
-  if (std::string(name) == "TForm1") reinterpret_cast<WindowSearch*>(param)->found.push_back(window);
+  if (std::string(name) == "TForm1")
+    reinterpret_cast<WindowSearch*>(param)->found.push_back(window);
   return TRUE;
 }
 
@@ -603,8 +605,8 @@ bool Adopt(HWND form, Gui* gui) {
   gui->memo = GetDlgItem(form, 201);
   gui->status_bar = GetDlgItem(form, 202);
   if (gui->process.hProcess == nullptr) return false;
-  gui->remote_buffer = VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT,
-                                      PAGE_READWRITE);
+  gui->remote_buffer =
+      VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
   return gui->memo != nullptr && gui->status_bar != nullptr && gui->remote_buffer != nullptr;
 }
 
@@ -660,8 +662,8 @@ int RunDropTarget(const std::string& clsid_text, const std::string& dir) {
   Check(result == S_OK, std::string("the drop target is created and takes the drop: ") + code);
   Check(entered == DROPEFFECT_COPY, "DragEnter answers copy, was " + std::to_string(entered));
   Check(dropped == DROPEFFECT_COPY, "Drop answers copy, was " + std::to_string(dropped));
-  Check(chosen.handed_out() == 1, "the list of files was read once, was " +
-                                      std::to_string(chosen.handed_out()));
+  Check(chosen.handed_out() == 1,
+        "the list of files was read once, was " + std::to_string(chosen.handed_out()));
   const std::vector<HWND> forms = Forms();
   Gui gui;
   if (forms.size() != 1 || !Adopt(forms[0], &gui)) {
@@ -674,8 +676,7 @@ int RunDropTarget(const std::string& clsid_text, const std::string& dir) {
   std::vector<std::string> expected = PhotoLines(first, 1, 2, "verb b photo.jpg");
   for (const auto& line : PhotoLines(second, 2, 2, "verb a.jpg")) expected.push_back(line);
   Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
-        "both pictures run in the one window, in the selection's order:\n" +
-            WindowText(gui.memo));
+        "both pictures run in the one window, in the selection's order:\n" + WindowText(gui.memo));
   CheckEqual(PanelText(gui, 1), "DONE [100%]", "panel 1 after the verb's pictures");
   for (const std::string& output : {dir + "\\verb b photo_1.wav", dir + "\\verb a_1.wav"}) {
     Check(Contents(output) == wave, "the recovered WAV is the picture's recording: " + output);
@@ -697,8 +698,7 @@ int RunDropTarget(const std::string& clsid_text, const std::string& dir) {
           "the second verb has a process of its own");
     const std::string expected_second = Lines(PhotoLines(third, 1, 1, "verb c.jpg"));
     Check(WaitFor([&] { return WindowText(second_gui.memo) == expected_second; }),
-          "the second verb's picture runs in its own window:\n" +
-              WindowText(second_gui.memo));
+          "the second verb's picture runs in its own window:\n" + WindowText(second_gui.memo));
     CloseAndCheckExit(second_gui);
   } else {
     Check(false, "the second verb opens a second window");
@@ -723,9 +723,9 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
 
   RECT client;
   GetClientRect(gui.form, &client);
-  Check(client.right == 573 && client.bottom == 244,
-        "client area 573 by 244, is " + std::to_string(client.right) + " by " +
-            std::to_string(client.bottom));
+  Check(client.right == 573 && client.bottom == 244, "client area 573 by 244, is " +
+                                                         std::to_string(client.right) + " by " +
+                                                         std::to_string(client.bottom));
   const LONG style = GetWindowLongA(gui.form, GWL_STYLE);
   Check((style & WS_SYSMENU) && !(style & WS_MINIMIZEBOX) && !(style & WS_MAXIMIZEBOX) &&
             !(style & WS_THICKFRAME),
@@ -741,8 +741,8 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
   ReadProcessMemory(gui.process.hProcess, gui.remote_buffer, panel_ends, sizeof panel_ends,
                     nullptr);
   Check(panel_ends[0] == 50 && panel_ends[1] == -1,
-        "panel 0 is 50 wide, panel 1 takes the rest: ends " + std::to_string(panel_ends[0]) +
-            ", " + std::to_string(panel_ends[1]));
+        "panel 0 is 50 wide, panel 1 takes the rest: ends " + std::to_string(panel_ends[0]) + ", " +
+            std::to_string(panel_ends[1]));
   RECT bar;
   GetWindowRect(gui.status_bar, &bar);
   Check(bar.bottom - bar.top == 19, "the status bar is 19 high");
@@ -900,8 +900,9 @@ int main(int argc, char** argv) {
     }
   }
   if (usage || (!drops.empty() && !outside)) {
-    std::printf("usage: gui_driver <Tobrisk GUI.exe> <work folder> [--outside [--drops <folder>]]"
-                " [--hold <folder>]\n");
+    std::printf(
+        "usage: gui_driver <Tobrisk GUI.exe> <work folder> [--outside [--drops <folder>]]"
+        " [--hold <folder>]\n");
     return 2;
   }
   return outside ? RunFromOutside(argv[1], argv[2], drops, hold) : Run(argv[1], argv[2], hold);

@@ -5,8 +5,8 @@
 // runs it under Wine.
 //
 // Usage: gui_library_timer <Tobrisk GUI.exe> <folder> <pictures>
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::string command = "\"" + program + "\" \"" + folder + "\"";
-  if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+  if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
     process = {};
     return Fail("cannot start the program");
   }
@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     if (lines < 0) return Fail("the window is gone");
     // Seldom: each question costs the window a trip through the Wine
     // server at its next progress report.
-    if (WaitForSingleObject(process.hProcess, 200) == WAIT_OBJECT_0) return Fail("the window ended");
+    if (WaitForSingleObject(process.hProcess, 200) == WAIT_OBJECT_0)
+      return Fail("the window ended");
   }
   QueryPerformanceCounter(&last);
 
