@@ -5,8 +5,10 @@
 // runs it under Wine.
 //
 // Usage: gui_library_timer <Tobrisk GUI.exe> <folder> <pictures>
-#include <psapi.h>
+// windows.h first: <psapi.h> relies on its types.
 #include <windows.h>
+
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
