@@ -28,7 +28,7 @@ int Project1(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QString::fromLatin1(form1::kTitle));
   QApplication::setDesktopFileName(QStringLiteral("tobrisk-gui"));
 
-  QtForm1 Form1;
+  QtFormView Form1;
   QApplication::setWindowIcon(Form1.windowIcon());  // for the boxes and the dialog too
   Form1.adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -35,12 +35,12 @@ namespace tobrisk {
 // of double quotes.
 std::vector<std::string> CommandLineFiles(int argc, const char* const* argv);
 
-class QtForm1 final : public QMainWindow, public FormView {
+class QtFormView final : public QMainWindow, public FormView {
   Q_OBJECT
 
  public:
-  explicit QtForm1(QWidget* parent = nullptr);
-  ~QtForm1() override;
+  explicit QtFormView(QWidget* parent = nullptr);
+  ~QtFormView() override;
 
   void AppendLogLine(const std::string& text) override;
   void ScrollLogLineDown() override;
