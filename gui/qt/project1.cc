@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "gui/form1_description.h"
+#include "gui/qt/command_line_files.h"
 #include "gui/qt/qt_form_view.h"
 #include "platform/posix/signal_dispositions.h"
 #include "platform/posix/standard_descriptors.h"

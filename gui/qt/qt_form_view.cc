@@ -217,14 +217,6 @@ void QtFormView::closeEvent(QCloseEvent* event) {
   }
 }
 
-std::vector<std::string> CommandLineFiles(int argc, const char* const* argv) {
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] != nullptr && argv[i][0] != '\0') files.emplace_back(argv[i]);
-  }
-  return files;
-}
-
 void QtFormView::OpenFilesWhenShown(std::vector<std::string> files) {
   if (files.empty()) return;
   pending_files_ = std::move(files);

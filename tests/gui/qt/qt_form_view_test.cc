@@ -40,6 +40,7 @@
 
 #include "gui/busy.h"
 #include "gui/form1_description.h"
+#include "gui/qt/command_line_files.h"
 #include "tests/gui/qt/modal.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
