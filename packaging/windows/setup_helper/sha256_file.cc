@@ -1,7 +1,9 @@
 #include "sha256_file.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 #include <vector>
 

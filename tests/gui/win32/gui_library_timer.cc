@@ -5,8 +5,10 @@
 // runs it under Wine.
 //
 // Usage: gui_library_timer <Tobrisk GUI.exe> <folder> <pictures>
-#include <psapi.h>
 #include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
