@@ -36,11 +36,12 @@ namespace tobrisk {
 QtFormView::QtFormView(QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), form_(*this) {
   ui_->setupUi(this);
-  // The icon's images are the Windows icon's, at every size drawn, up to
-  // the 256 px that large launchers and task switchers show.
+  // The icon's images are the Windows icon's, at every size drawn
+  // (TOBRISK_ICON_SIZES, from the build), up to the 256 px that large
+  // launchers and task switchers show.
   RegisterIconResource();
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+  for (int size : {TOBRISK_ICON_SIZES}) {
     icon.addFile(QStringLiteral(":/icons/tobrisk-%1.png").arg(size), QSize(size, size));
   }
   setWindowIcon(icon);
