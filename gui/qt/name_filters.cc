@@ -17,10 +17,6 @@ QStringList QtNameFilters(const std::string& filter) {
   return filters;
 }
 
-}  // namespace tobrisk
-
-namespace tobrisk {
-
 int NameFilterIndex(const QStringList& filters, const QString& selected) {
   for (qsizetype i = 0; i < filters.size(); ++i) {
     if (filters[i] == selected || filters[i].startsWith(selected + QLatin1String(" ("))) {

@@ -10,10 +10,6 @@ namespace tobrisk {
 // without a dot in its name, so it becomes "*".
 QStringList QtNameFilters(const std::string& filter);
 
-}  // namespace tobrisk
-
-namespace tobrisk {
-
 // The position, counted from 1, of the choice that a dialog reports as
 // selected: the whole name filter, or only its name when the dialog hides
 // the patterns. 1 when it is none of them.

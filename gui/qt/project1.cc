@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "gui/form1_description.h"
+#include "gui/qt/command_line_files.h"
 #include "gui/qt/qt_form_view.h"
 #include "platform/posix/signal_dispositions.h"
 #include "platform/posix/standard_descriptors.h"
@@ -28,7 +29,7 @@ int Project1(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QString::fromLatin1(form1::kTitle));
   QApplication::setDesktopFileName(QStringLiteral("tobrisk-gui"));
 
-  QtForm1 Form1;
+  QtFormView Form1;
   QApplication::setWindowIcon(Form1.windowIcon());  // for the boxes and the dialog too
   Form1.adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -33,14 +33,15 @@ static void RegisterIconResource() { Q_INIT_RESOURCE(icons); }
 
 namespace tobrisk {
 
-QtForm1::QtForm1(QWidget* parent)
+QtFormView::QtFormView(QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), form_(*this) {
   ui_->setupUi(this);
-  // The icon's images are the Windows icon's, at every size drawn, up to
-  // the 256 px that large launchers and task switchers show.
+  // The icon's images are the Windows icon's, at every size drawn
+  // (TOBRISK_ICON_SIZES, from the build), up to the 256 px that large
+  // launchers and task switchers show.
   RegisterIconResource();
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+  for (int size : {TOBRISK_ICON_SIZES}) {
     icon.addFile(QStringLiteral(":/icons/tobrisk-%1.png").arg(size), QSize(size, size));
   }
   setWindowIcon(icon);
@@ -63,32 +64,32 @@ QtForm1::QtForm1(QWidget* parent)
   // The client area is the fixed size of its parts: the window cannot be
   // resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  connect(qApp, &QGuiApplication::commitDataRequest, this, &QtForm1::CommitData);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &QtFormView::CommitData);
   setAcceptDrops(true);
 }
 
-QtForm1::~QtForm1() = default;
+QtFormView::~QtFormView() = default;
 
 // Inserted at the end through a cursor of its own, so that neither the
 // user's selection nor the view moves; Memo1Change scrolls.
-void QtForm1::AppendLogLine(const std::string& text) {
+void QtFormView::AppendLogLine(const std::string& text) {
   QTextCursor end(ui_->Memo1->document());
   end.movePosition(QTextCursor::End);
   end.insertText(ToQString(text) + u'\n');
 }
 
-void QtForm1::ScrollLogLineDown() {
+void QtFormView::ScrollLogLineDown() {
   ui_->Memo1->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
-void QtForm1::SetPanelText(int panel, const std::string& text) {
+void QtFormView::SetPanelText(int panel, const std::string& text) {
   QLabel* label = panel == form1::kVersionPanel ? ui_->StatusBar1Panel0 : ui_->StatusBar1Panel1;
   label->setText(ToQString(text));
 }
 
 // Events posted while the pending ones are handled (repaints they cause,
 // for example) are handled too before returning.
-void QtForm1::ProcessPendingMessages() {
+void QtFormView::ProcessPendingMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents();
 }
@@ -130,7 +131,7 @@ std::string FullPathBytes(const std::string& path) {
 
 }  // namespace
 
-bool QtForm1::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) {
+bool QtFormView::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) {
   // Qt's own dialog, the same on every desktop; it has no title of its own
   // and starts in Qt's default folder unless a file is proposed.
   QFileDialog dialog(this);
@@ -195,21 +196,21 @@ void ShowBox(QWidget* owner, QMessageBox::Icon icon, const std::string& caption,
 
 }  // namespace
 
-void QtForm1::ShowInformationBox(const std::string& caption, const std::string& text) {
+void QtFormView::ShowInformationBox(const std::string& caption, const std::string& text) {
   ShowBox(this, QMessageBox::Information, caption, text);
 }
 
-void QtForm1::ShowFailureBox(const std::string& caption, const std::string& text) {
+void QtFormView::ShowFailureBox(const std::string& caption, const std::string& text) {
   ShowBox(this, QMessageBox::Critical, caption, text);
 }
 
-void QtForm1::O1Click() { form_.FireEvent("O1", "OnClick"); }
+void QtFormView::O1Click() { form_.FireEvent("O1", "OnClick"); }
 
-void QtForm1::Memo1Change() { form_.FireEvent("Memo1", "OnChange"); }
+void QtFormView::Memo1Change() { form_.FireEvent("Memo1", "OnChange"); }
 
-void QtForm1::A1Click() { form_.FireEvent("A1", "OnClick"); }
+void QtFormView::A1Click() { form_.FireEvent("A1", "OnClick"); }
 
-void QtForm1::closeEvent(QCloseEvent* event) {
+void QtFormView::closeEvent(QCloseEvent* event) {
   if (form_.CloseQuery()) {
     event->accept();
   } else {
@@ -217,15 +218,7 @@ void QtForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-std::vector<std::string> CommandLineFiles(int argc, const char* const* argv) {
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] != nullptr && argv[i][0] != '\0') files.emplace_back(argv[i]);
-  }
-  return files;
-}
-
-void QtForm1::OpenFilesWhenShown(std::vector<std::string> files) {
+void QtFormView::OpenFilesWhenShown(std::vector<std::string> files) {
   if (files.empty()) return;
   pending_files_ = std::move(files);
   run_when_painted_ = true;
@@ -234,7 +227,7 @@ void QtForm1::OpenFilesWhenShown(std::vector<std::string> files) {
 
 // The window's own paint comes after its parts' in each paint; the run
 // starts from the event loop once it has been drawn.
-void QtForm1::paintEvent(QPaintEvent* event) {
+void QtFormView::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (run_when_painted_) {
     run_when_painted_ = false;
@@ -244,17 +237,17 @@ void QtForm1::paintEvent(QPaintEvent* event) {
 
 // Queued, so that a drop is over for the program it came from before the
 // run starts, and the run handles events at its progress reports only.
-void QtForm1::RunPendingFilesSoon() {
+void QtFormView::RunPendingFilesSoon() {
   QMetaObject::invokeMethod(
       this, [this] { form_.OpenFiles(std::exchange(pending_files_, {})); }, Qt::QueuedConnection);
 }
 
-bool QtForm1::TakesFilesNow() const { return !form_.Running() && pending_files_.empty(); }
+bool QtFormView::TakesFilesNow() const { return !form_.Running() && pending_files_.empty(); }
 
 // The names are copied through TForm1::Attempt: running out of memory
 // there gives the failure box and refuses the drag, and nothing is thrown
 // into Qt's event dispatch.
-std::vector<std::string> QtForm1::DroppableFiles(const QMimeData* mime) {
+std::vector<std::string> QtFormView::DroppableFiles(const QMimeData* mime) {
   if (!TakesFilesNow() || mime == nullptr || !mime->hasUrls()) return {};
   std::vector<std::string> files;
   const bool copied = form_.Attempt([&] {
@@ -273,7 +266,7 @@ std::vector<std::string> QtForm1::DroppableFiles(const QMimeData* mime) {
 
 // What a drag brings is looked at once, as it enters; only a drag taken
 // then gets moves and the drop.
-void QtForm1::dragEnterEvent(QDragEnterEvent* event) {
+void QtFormView::dragEnterEvent(QDragEnterEvent* event) {
   if (DroppableFiles(event->mimeData()).empty()) {
     event->ignore();
   } else {
@@ -282,7 +275,7 @@ void QtForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 // At every move only whether a run has started meanwhile is asked again.
-void QtForm1::dragMoveEvent(QDragMoveEvent* event) {
+void QtFormView::dragMoveEvent(QDragMoveEvent* event) {
   if (TakesFilesNow()) {
     event->acceptProposedAction();
   } else {
@@ -290,7 +283,7 @@ void QtForm1::dragMoveEvent(QDragMoveEvent* event) {
   }
 }
 
-void QtForm1::dropEvent(QDropEvent* event) {
+void QtFormView::dropEvent(QDropEvent* event) {
   std::vector<std::string> files = DroppableFiles(event->mimeData());
   if (files.empty()) {
     event->ignore();
@@ -303,7 +296,7 @@ void QtForm1::dropEvent(QDropEvent* event) {
 
 // While a file is being processed the program declines to end; asking for
 // interaction first lets the session manager take the cancel.
-void QtForm1::CommitData(QSessionManager& manager) {
+void QtFormView::CommitData(QSessionManager& manager) {
   if (!form_.CloseQuery() && manager.allowsInteraction()) {
     manager.cancel();
     manager.release();

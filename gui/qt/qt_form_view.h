@@ -27,20 +27,12 @@ class Form1;
 
 namespace tobrisk {
 
-// The paths of the program's command line: every argument after the
-// program's name in `argv` (Qt is given none of them), byte for byte as
-// the console program takes its own, so that a name that is not valid in
-// the locale's encoding still names its file.
-// Empty arguments are left out, as the Windows splitter drops a lone pair
-// of double quotes.
-std::vector<std::string> CommandLineFiles(int argc, const char* const* argv);
-
-class QtForm1 final : public QMainWindow, public FormView {
+class QtFormView final : public QMainWindow, public FormView {
   Q_OBJECT
 
  public:
-  explicit QtForm1(QWidget* parent = nullptr);
-  ~QtForm1() override;
+  explicit QtFormView(QWidget* parent = nullptr);
+  ~QtFormView() override;
 
   void AppendLogLine(const std::string& text) override;
   void ScrollLogLineDown() override;

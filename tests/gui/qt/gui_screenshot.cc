@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  tobrisk::QtForm1 window;
+  tobrisk::QtFormView window;
   std::vector<std::string> pictures(argv + 2, argv + argc);
   window.OpenFilesWhenShown(pictures);
   window.show();

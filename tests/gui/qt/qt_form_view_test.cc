@@ -40,6 +40,7 @@
 
 #include "gui/busy.h"
 #include "gui/form1_description.h"
+#include "gui/qt/command_line_files.h"
 #include "tests/gui/qt/modal.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -72,7 +73,7 @@ void AnswerBox(QMessageBox* box, std::vector<SeenBox>* seen) {
   box->button(QMessageBox::Ok)->click();
 }
 
-class QtForm1Test : public ::testing::Test {
+class QtFormViewTest : public ::testing::Test {
  protected:
   template <typename T>
   T* Child(const char* name) {
@@ -177,10 +178,10 @@ class QtForm1Test : public ::testing::Test {
   void SetUp() override { window_.show(); }
 
   TempDir dir_;
-  QtForm1 window_;
+  QtFormView window_;
 };
 
-TEST_F(QtForm1Test, ComponentsAtStart) {
+TEST_F(QtFormViewTest, ComponentsAtStart) {
   EXPECT_EQ(window_.windowTitle(), "Tobrisk");
   // The client area below the menu bar, fixed: the window cannot be resized.
   const QMenuBar* menu_bar = window_.menuBar();
@@ -251,7 +252,7 @@ TEST_F(QtForm1Test, ComponentsAtStart) {
 
 // The access keys as a user types them: Alt+A shows About; Alt+F opens
 // File, where O chooses Open.
-TEST_F(QtForm1Test, AccessKeysReachAboutAndOpen) {
+TEST_F(QtFormViewTest, AccessKeysReachAboutAndOpen) {
   window_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   std::vector<SeenBox> boxes;
@@ -273,7 +274,7 @@ TEST_F(QtForm1Test, AccessKeysReachAboutAndOpen) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return dialog_shown; }, 2000));
 }
 
-TEST_F(QtForm1Test, DialogSettingsAndCancelChangesNothing) {
+TEST_F(QtFormViewTest, DialogSettingsAndCancelChangesNothing) {
   WhenModal<QFileDialog>([](QFileDialog* dialog) {
     // Any name may be typed, and several files selected in the lists.
     EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
@@ -299,7 +300,7 @@ TEST_F(QtForm1Test, DialogSettingsAndCancelChangesNothing) {
   EXPECT_EQ(ProgressPanel(), "Ready.");
 }
 
-TEST_F(QtForm1Test, OneFileThroughTheDialog) {
+TEST_F(QtFormViewTest, OneFileThroughTheDialog) {
   const std::string a = Photo("a.jpg");
   OpenAndChoose(QStringLiteral("a.jpg"));
   EXPECT_EQ(Log(), PhotoLines(a, 1, 1));
@@ -311,7 +312,7 @@ TEST_F(QtForm1Test, OneFileThroughTheDialog) {
 // Typed in the order c, a, b, processed in that order, each after the
 // summary of the one before; the dialog then proposes the first file, in
 // its folder, with the file-type choice that was accepted.
-TEST_F(QtForm1Test, ThreeFilesThroughTheDialogAndWhatItRemembers) {
+TEST_F(QtFormViewTest, ThreeFilesThroughTheDialogAndWhatItRemembers) {
   const std::string c = Photo("c.jpg"), a = Photo("a.JPG"), b = Photo("b.jpeg");
   OpenAndChoose(QStringLiteral("\"c.jpg\" \"a.JPG\" \"b.jpeg\""), 1);
   Lines expected = PhotoLines(c, 1, 3);
@@ -335,7 +336,7 @@ TEST_F(QtForm1Test, ThreeFilesThroughTheDialogAndWhatItRemembers) {
 // run from the command line) is proposed with replacement characters;
 // accepted as proposed, it runs the file it came from, byte for byte. The
 // same text typed in another folder is a name of its own there.
-TEST_F(QtForm1Test, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
+TEST_F(QtFormViewTest, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
   const std::string name = "caf\xe9\xff.jpg";
   Photo(name);
   std::filesystem::create_directory(dir_ / "other");
@@ -378,14 +379,14 @@ TEST_F(QtForm1Test, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
 // the file-name encoding or because it has been removed, is not where the
 // dialog opens, so its file is not proposed there (where the same name
 // could be another file): nothing is proposed.
-TEST_F(QtForm1Test, NothingIsProposedWhereTheDialogCannotShowTheFolder) {
+TEST_F(QtFormViewTest, NothingIsProposedWhereTheDialogCannotShowTheFolder) {
   for (const char* folder : {"caf\xe9", "removed"}) {
     std::filesystem::create_directory(dir_ / folder);
     const std::string path = Photo(std::string(folder) + "/a.jpg");
     Photo("a.jpg");  // where the dialog might open instead
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
-    QtForm1 started;
+    QtFormView started;
     started.show();
     started.OpenFilesWhenShown({path});
     auto* memo = started.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
@@ -405,7 +406,7 @@ TEST_F(QtForm1Test, NothingIsProposedWhereTheDialogCannotShowTheFolder) {
 
 // A file deleted after it was chosen gives only the missing-file line,
 // and the run goes on with the next one.
-TEST_F(QtForm1Test, FileDeletedAfterTheDialogGivesItsLineAndTheRunGoesOn) {
+TEST_F(QtFormViewTest, FileDeletedAfterTheDialogGivesItsLineAndTheRunGoesOn) {
   const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
   OpenAndChoose(QStringLiteral("\"a.jpg\" \"b.jpg\""), -1, [a] { std::filesystem::remove(a); });
   Lines expected{"FAILED: File " + a + " does not exist!"};
@@ -417,7 +418,7 @@ TEST_F(QtForm1Test, FileDeletedAfterTheDialogGivesItsLineAndTheRunGoesOn) {
 
 // Each appended line scrolls the log down by one line: at the end the
 // newest line is in view, and a log the user scrolled up moves one line.
-TEST_F(QtForm1Test, LogKeepsTheNewestLineInView) {
+TEST_F(QtFormViewTest, LogKeepsTheNewestLineInView) {
   QScrollBar* scroll = Memo1()->verticalScrollBar();
   for (int i = 0; i < 40; ++i) window_.AppendLogLine("line " + std::to_string(i));
   EXPECT_GT(scroll->maximum(), 0);
@@ -428,7 +429,7 @@ TEST_F(QtForm1Test, LogKeepsTheNewestLineInView) {
   EXPECT_EQ(Log().back(), "one more");
 }
 
-TEST_F(QtForm1Test, CloseIsRefusedAtAProgressReportAndCarriedOutAfterTheRun) {
+TEST_F(QtFormViewTest, CloseIsRefusedAtAProgressReportAndCarriedOutAfterTheRun) {
   const std::string a = Photo("a.jpg");
   int refused = 0;
   AtProgressReports([&] {
@@ -442,7 +443,7 @@ TEST_F(QtForm1Test, CloseIsRefusedAtAProgressReportAndCarriedOutAfterTheRun) {
   EXPECT_FALSE(window_.isVisible());
 }
 
-TEST_F(QtForm1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
+TEST_F(QtFormViewTest, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
   const std::string a = Photo("a.jpg"), c = Photo("c.jpg");
   const std::string b = dir_ / "b.jpg";
   WriteFile(b, Filler(900) + MakeChunk(5000, Filler(900)));  // claims more than follows
@@ -465,7 +466,7 @@ TEST_F(QtForm1Test, FailureOnTheSecondOfThreeShowsTheBoxAndEndsTheRun) {
 
 // A failure message is plain text, never markup, and gets its full stop
 // by the same rule as everywhere.
-TEST_F(QtForm1Test, FailureBoxShowsTheMessageAsPlainText) {
+TEST_F(QtFormViewTest, FailureBoxShowsTheMessageAsPlainText) {
   std::vector<SeenBox> boxes;
   WhenModal<QMessageBox>([&](QMessageBox* box) {
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
@@ -477,7 +478,7 @@ TEST_F(QtForm1Test, FailureBoxShowsTheMessageAsPlainText) {
                                    "Cannot create file \"<b>x</b>\". Permission denied.", 1}}));
 }
 
-TEST_F(QtForm1Test, AboutDuringARunIsShownAtAProgressReportAndTheScanResumes) {
+TEST_F(QtFormViewTest, AboutDuringARunIsShownAtAProgressReportAndTheScanResumes) {
   const std::string a = Photo("a.jpg", 3);
   std::vector<SeenBox> boxes;
   bool asked = false;
@@ -496,7 +497,7 @@ TEST_F(QtForm1Test, AboutDuringARunIsShownAtAProgressReportAndTheScanResumes) {
 
 // Names typed in the dialog need not exist: each is passed on, and the
 // core writes its missing-input line for it, as on Windows.
-TEST_F(QtForm1Test, TypedNamesThatDoNotExistArePassedOn) {
+TEST_F(QtFormViewTest, TypedNamesThatDoNotExistArePassedOn) {
   const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
   const std::string missing = dir_ / "nothere.jpg";
   OpenAndType(QStringLiteral("\"a.jpg\" \"nothere.jpg\" \"b.jpg\""));
@@ -515,7 +516,7 @@ TEST_F(QtForm1Test, TypedNamesThatDoNotExistArePassedOn) {
 // Several files chosen with the mouse in the dialog's list (a click, then
 // Ctrl and a click) run in the order the dialog gives them, the order
 // they were clicked in.
-TEST_F(QtForm1Test, FilesSelectedWithTheMouseInTheDialogsList) {
+TEST_F(QtFormViewTest, FilesSelectedWithTheMouseInTheDialogsList) {
   const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
   Photo("c.jpg");
   WhenModal<QFileDialog>([this](QFileDialog* dialog) {
@@ -571,14 +572,14 @@ class PaintCounter final : public QObject {
 
 // Started with paths: once the window has been shown and painted they run
 // as a selection, relative paths as given, a missing one with its line.
-TEST_F(QtForm1Test, PathsOfTheCommandLineRunOnceTheWindowIsPainted) {
+TEST_F(QtFormViewTest, PathsOfTheCommandLineRunOnceTheWindowIsPainted) {
   const std::string a = Photo("a.jpg");
   std::filesystem::create_directory(dir_ / "sub");
   WriteFile(dir_ / "sub/b.jpg", Filler(900) + MakeWave(8000, 1, 8, 100) + Filler(900));
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
 
-  QtForm1 started;
+  QtFormView started;
   PaintCounter painted;
   started.installEventFilter(&painted);
   int paints_at_first_line = -1;
@@ -643,7 +644,7 @@ QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fro
 // dropped; the dialog then proposes the first of them. A remote URL and a
 // drag without URLs are refused, as the drag's feedback shows, and run
 // nothing.
-TEST_F(QtForm1Test, DroppedLocalFilesRunAsASelectionAndOthersAreRefused) {
+TEST_F(QtFormViewTest, DroppedLocalFilesRunAsASelectionAndOthersAreRefused) {
   const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
   const std::string missing = dir_ / "nothere.jpg";
   const DragAnswers refused{false, false, false};
@@ -681,7 +682,7 @@ TEST_F(QtForm1Test, DroppedLocalFilesRunAsASelectionAndOthersAreRefused) {
 
 // During a run a drag is refused, as File > Open is then: the run keeps
 // its own file, and the dropped one is not processed.
-TEST_F(QtForm1Test, DropDuringARunIsRefused) {
+TEST_F(QtFormViewTest, DropDuringARunIsRefused) {
   const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
   std::vector<DragAnswers> answers;
   AtProgressReports([&] {
@@ -699,7 +700,7 @@ TEST_F(QtForm1Test, DropDuringARunIsRefused) {
 
 // A drag that entered while the window took files and moves on after a
 // run has started shows as refused at its moves, and its drop is refused.
-TEST_F(QtForm1Test, DragThatEnteredBeforeARunIsRefusedOnceTheRunStarted) {
+TEST_F(QtFormViewTest, DragThatEnteredBeforeARunIsRefusedOnceTheRunStarted) {
   const std::string a = Photo("a.jpg"), b = Photo("b.jpg");
   QMimeData mime;
   mime.setUrls({LocalUrl(b)});
@@ -737,7 +738,7 @@ TEST_F(QtForm1Test, DragThatEnteredBeforeARunIsRefusedOnceTheRunStarted) {
 // selection, each folder's pictures in name order before its subfolders;
 // neither its recordings, nor a text file that holds a chunk, nor what a
 // link to a folder outside leads to is taken.
-TEST_F(QtForm1Test, DroppedFolderRunsThePicturesOfItsTreeAsOneSelection) {
+TEST_F(QtFormViewTest, DroppedFolderRunsThePicturesOfItsTreeAsOneSelection) {
   namespace fs = std::filesystem;
   for (const char* folder : {"lib/2019/trip", "outside"})
     fs::create_directories(dir_.path() / folder);
@@ -778,13 +779,13 @@ TEST_F(QtForm1Test, DroppedFolderRunsThePicturesOfItsTreeAsOneSelection) {
 }
 
 // The paths of the command line may name folders, relative ones as given.
-TEST_F(QtForm1Test, FolderOnTheCommandLineRunsItsPictures) {
+TEST_F(QtFormViewTest, FolderOnTheCommandLineRunsItsPictures) {
   std::filesystem::create_directories(dir_.path() / "2019/trip");
   Photo("2019/b.jpg");
   Photo("2019/trip/a.jpg");
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
-  QtForm1 started;
+  QtFormView started;
   started.OpenFilesWhenShown({"2019"});
   started.show();
   Lines expected = PhotoLines("2019/b.jpg", 1, 2);
@@ -822,7 +823,7 @@ class OrdinaryUserFiles {
 
 // A folder that may not be read ends the run before its first picture, in
 // the failure box with the system's reason.
-TEST_F(QtForm1Test, DroppedFolderThatMayNotBeReadShowsTheFailureBox) {
+TEST_F(QtFormViewTest, DroppedFolderThatMayNotBeReadShowsTheFailureBox) {
   namespace fs = std::filesystem;
   fs::create_directories(dir_.path() / "lib/locked");
   Photo("lib/a.jpg");
@@ -848,7 +849,7 @@ TEST_F(QtForm1Test, DroppedFolderThatMayNotBeReadShowsTheFailureBox) {
 }
 
 // During a run a folder is refused as a file is.
-TEST_F(QtForm1Test, FolderDroppedDuringARunIsRefused) {
+TEST_F(QtFormViewTest, FolderDroppedDuringARunIsRefused) {
   std::filesystem::create_directory(dir_.path() / "lib");
   const std::string a = Photo("a.jpg");
   Photo("lib/b.jpg");
