@@ -13,29 +13,12 @@
 
 #include "core/file_system.h"
 #include "core/win32/win32_existence.h"
+#include "core/win32/win32_system_status.h"
 #include "platform/win32/find_first_entry.h"
 #include "platform/win32/unique_handle.h"
 
 namespace tobrisk {
 namespace {
-
-// The system's description of an error code, untrimmed; the core trims it.
-std::string SystemErrorText(DWORD code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  if (length == 0 || text == nullptr) {
-    return "System error " + std::to_string(code);
-  }
-  std::string result(text, length);
-  LocalFree(text);
-  return result;
-}
-
-IoStatus SystemStatus(DWORD code) {
-  return IoStatus::Failure(static_cast<int>(code), SystemErrorText(code));
-}
 
 IoStatus LastErrorStatus() { return SystemStatus(GetLastError()); }
 

@@ -8,26 +8,11 @@
 
 #include "core/ansi_text.h"
 #include "core/file_system.h"
+#include "core/win32/win32_system_status.h"
 #include "gui/folder_listing.h"
 
 namespace tobrisk {
 namespace {
-
-// The system's description of an error code, untrimmed.
-std::string SystemErrorText(DWORD code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  if (length == 0 || text == nullptr) return "System error " + std::to_string(code);
-  std::string result(text, length);
-  LocalFree(text);
-  return result;
-}
-
-IoStatus SystemStatus(DWORD code) {
-  return IoStatus::Failure(static_cast<int>(code), SystemErrorText(code));
-}
 
 // The reparse tags of a cloud file's placeholder (OneDrive and other sync
 // engines): a folder with one of them is a folder in its own right.
