@@ -11,6 +11,9 @@
 #   scripts/bench-gui.sh [LIBRARY...]   (default: 100 1000 10000 flat2000)
 #   WIN32_UP_TO=N scripts/bench-gui.sh   the Win32 window only over
 #                                        libraries of up to N pictures
+#   WIN32_CLASSIC=1 scripts/bench-gui.sh the Win32 window in a prefix of
+#                                        its own (build/wine-classic) with
+#                                        Wine's theme turned off
 #
 # A library N holds N small pictures (5 KiB, one 1 KiB recording each) in
 # folders of 100; flatN holds N of them in one folder. Libraries go to a
@@ -104,8 +107,21 @@ for library in "${libraries[@]}"; do
 done
 
 # The Win32 runs: on a Wine server of their own that takes the display.
+# Wine's own theme paints the status bar and the scroll bars from images,
+# stretched with a halftone filter at every repaint, which is most of a
+# picture's time there; the classic look paints them without images.
+win32_look=""
+if [[ ${WIN32_CLASSIC:-0} == 1 ]]; then
+  export WINEPREFIX=$PWD/build/wine-classic
+  win32_look=", classic look"
+  if [[ ! -d $WINEPREFIX ]]; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' \
+      /v ThemeActive /t REG_SZ /d 0 /f </dev/null >/dev/null 2>&1
+  fi
+fi
 wineserver -w
-echo "== Win32 window under Wine" >&2
+echo "== Win32 window under Wine$win32_look" >&2
 declare -A win_seconds win_peak
 while read -r library seconds peak; do
   win_seconds[$library]=$seconds
@@ -118,7 +134,7 @@ done < <(
 echo
 echo "Whole runs over a library given on the command line: seconds from the log's first line to the end, per picture, and peak memory:"
 echo
-echo "| library | Qt window | per picture | peak RSS | Win32 window under Wine | per picture | peak working set |"
+echo "| library | Qt window | per picture | peak RSS | Win32 window under Wine$win32_look | per picture | peak working set |"
 echo "|---|---:|---:|---:|---:|---:|---:|"
 for library in "${libraries[@]}"; do
   count=$(cat "$work/$library.count")

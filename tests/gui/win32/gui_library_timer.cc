@@ -64,13 +64,14 @@ int main(int argc, char** argv) {
     return Fail("cannot start the program");
   }
   // Not WaitForInputIdle: the window is not idle until its run is over.
-  HWND form = nullptr;
-  for (int i = 0; i < 3000 && form == nullptr; ++i) {
+  // The form is found as soon as it is created, its log a moment later.
+  HWND form = nullptr, memo = nullptr;
+  for (int i = 0; i < 3000 && memo == nullptr; ++i) {
     form = FindWindowA("TForm1", "Tobrisk");
-    if (form == nullptr) Sleep(10);
+    if (form != nullptr) memo = GetDlgItem(form, 201);
+    if (memo == nullptr) Sleep(10);
   }
-  if (form == nullptr) return Fail("no window");
-  HWND memo = GetDlgItem(form, 201);
+  if (memo == nullptr) return Fail("no window");
 
   LARGE_INTEGER frequency, first, last;
   QueryPerformanceFrequency(&frequency);
