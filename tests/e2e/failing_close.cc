@@ -11,25 +11,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "preload_file_name.h"
+
 namespace {
+
+using tobrisk::preload::IsTheFile;
 
 using CloseFunction = int (*)(int);
 
 CloseFunction RealClose() {
   static const auto real = reinterpret_cast<CloseFunction>(dlsym(RTLD_NEXT, "close"));
   return real;
-}
-
-// Whether `fd` is open on a file whose final name component is `name`.
-bool IsTheFile(int fd, const char* name) {
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  char target[4096];
-  const ssize_t length = readlink(link, target, sizeof target - 1);
-  if (length <= 0) return false;
-  target[length] = '\0';
-  const char* slash = std::strrchr(target, '/');
-  return std::strcmp(slash == nullptr ? target : slash + 1, name) == 0;
 }
 
 }  // namespace
