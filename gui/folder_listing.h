@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/io_status.h"
@@ -22,9 +23,21 @@ enum class EntryKind {
 };
 
 struct FolderEntry {
+  FolderEntry() = default;
+  FolderEntry(std::string entry_name, EntryKind entry_kind, std::string entry_long_name = {})
+      : name(std::move(entry_name)), kind(entry_kind), long_name(std::move(entry_long_name)) {}
+
+  // The name that opens the entry, joined to its folder's path.
   std::string name;
   EntryKind kind = EntryKind::kOther;
+  // The entry's own name where `name` is another one (on Windows, the
+  // short name of an entry whose own name the ANSI code page cannot hold;
+  // here each character it lacks is a "?"); empty otherwise.
+  std::string long_name;
   bool operator==(const FolderEntry&) const = default;
+
+  // The name the user knows the entry by.
+  const std::string& ShownName() const { return long_name.empty() ? name : long_name; }
 };
 
 class FolderListing {
