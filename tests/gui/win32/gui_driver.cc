@@ -42,12 +42,17 @@
 #include <vector>
 
 #include "gui/win32/resource_ids.h"
+#include "tests/gui/win32/form_window.h"
 #include "tests/support/files.h"
 
 namespace {
 
 using ::tobrisk::test_support::Exists;
 using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::FindForm;
+using ::tobrisk::test_support::FormLog;
+using ::tobrisk::test_support::FormStatusBar;
+using ::tobrisk::test_support::kFormClass;
 using ::tobrisk::test_support::MakeWave;
 using ::tobrisk::test_support::WriteFile;
 
@@ -239,14 +244,14 @@ bool StartCommand(const std::string& program, std::string command, const std::st
     return false;
   }
   WaitForInputIdle(gui->process.hProcess, 15000);
-  WaitFor([&] { return (gui->form = FindWindowA("TForm1", "Tobrisk")) != nullptr; }, 15000);
+  WaitFor([&] { return (gui->form = FindForm()) != nullptr; }, 15000);
   if (gui->form == nullptr) {
     std::printf("FAIL: no window of class TForm1 captioned Tobrisk\n");
     TerminateProcess(gui->process.hProcess, 2);
     return false;
   }
-  gui->memo = GetDlgItem(gui->form, 201);
-  gui->status_bar = GetDlgItem(gui->form, 202);
+  gui->memo = FormLog(gui->form);
+  gui->status_bar = FormStatusBar(gui->form);
   gui->remote_buffer =
       VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
   Check(gui->memo != nullptr && gui->status_bar != nullptr, "the log and the status bar exist");
@@ -582,7 +587,7 @@ struct WindowSearch {
 BOOL CALLBACK CollectForm(HWND window, LPARAM param) {
   char name[16] = {};
   GetClassNameA(window, name, sizeof name);
-  if (std::string(name) == "TForm1")
+  if (std::string(name) == kFormClass)
     reinterpret_cast<WindowSearch*>(param)->found.push_back(window);
   return TRUE;
 }
@@ -602,8 +607,8 @@ bool Adopt(HWND form, Gui* gui) {
   gui->process.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, id);
   gui->process.dwProcessId = id;
   gui->form = form;
-  gui->memo = GetDlgItem(form, 201);
-  gui->status_bar = GetDlgItem(form, 202);
+  gui->memo = FormLog(form);
+  gui->status_bar = FormStatusBar(form);
   if (gui->process.hProcess == nullptr) return false;
   gui->remote_buffer =
       VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
