@@ -29,280 +29,30 @@
 
 #include <commctrl.h>
 #include <ole2.h>
-#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gui/win32/resource_ids.h"
-#include "tests/gui/win32/form_window.h"
+#include "tests/gui/win32/explorer_drop.h"
+#include "tests/gui/win32/gui_checks.h"
+#include "tests/gui/win32/pictures.h"
+#include "tests/gui/win32/script_requests.h"
+#include "tests/gui/win32/user_input.h"
+#include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
 
+namespace tobrisk::gui_driver {
 namespace {
 
 using ::tobrisk::test_support::Exists;
 using ::tobrisk::test_support::Filler;
-using ::tobrisk::test_support::FindForm;
-using ::tobrisk::test_support::FormLog;
-using ::tobrisk::test_support::FormStatusBar;
-using ::tobrisk::test_support::kFormClass;
 using ::tobrisk::test_support::MakeWave;
 using ::tobrisk::test_support::WriteFile;
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    ++failures;
-    std::printf("FAIL: %s\n", what.c_str());
-  }
-}
-
-void CheckEqual(const std::string& actual, const std::string& expected, const std::string& what) {
-  Check(actual == expected,
-        what + "\n  expected: [" + expected + "]\n  actual:   [" + actual + "]");
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeout_ms = 30000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeout_ms) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-bool StartsWith(const std::string& text, const std::string& start) {
-  return text.compare(0, start.size(), start) == 0;
-}
-
-// Messages sent to the program are answered only where it handles
-// messages: while idle, or at a progress report during a run.
-constexpr UINT kAnswerTimeoutMs = 30000;
-
-std::string WindowText(HWND window) {
-  std::vector<char> text(1 << 20);
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                           SMTO_NORMAL, kAnswerTimeoutMs, &length)) {
-    return "<no answer>";
-  }
-  return std::string(text.data(), length);
-}
-
-struct Gui {
-  PROCESS_INFORMATION process = {};
-  HWND form = nullptr;
-  HWND memo = nullptr;
-  HWND status_bar = nullptr;
-  void* remote_buffer = nullptr;  // in the program, for common-control texts
-};
-
-// Status bar texts need a buffer in the program's own address space.
-std::string PanelText(const Gui& gui, int panel) {
-  char text[512] = {};
-  DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(gui.status_bar, SB_GETTEXTA, static_cast<WPARAM>(panel),
-                           reinterpret_cast<LPARAM>(gui.remote_buffer), SMTO_NORMAL,
-                           kAnswerTimeoutMs, &result) ||
-      !ReadProcessMemory(gui.process.hProcess, gui.remote_buffer, text, sizeof text - 1, nullptr)) {
-    return "<no answer>";
-  }
-  return text;
-}
-
-struct DialogSearch {
-  HWND owner;
-  HWND found;
-};
-
-BOOL CALLBACK MatchOwnedDialog(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<DialogSearch*>(param);
-  char name[16] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (std::string(name) == "#32770" && IsWindowVisible(window) &&
-      GetWindow(window, GW_OWNER) == search->owner) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The first visible #32770 window (dialog or message box) owned by `owner`.
-HWND OwnedDialog(HWND owner) {
-  DialogSearch search = {owner, nullptr};
-  EnumWindows(&MatchOwnedDialog, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND WaitForDialog(HWND owner) {
-  HWND dialog = nullptr;
-  WaitFor([&] { return (dialog = OwnedDialog(owner)) != nullptr; }, 15000);
-  return dialog;
-}
-
-void Key(BYTE key, bool up) { keybd_event(key, 0, up ? KEYEVENTF_KEYUP : 0, 0); }
-
-// Alt and the access key of a menu bar item, then optionally the access
-// key of an item of its drop-down menu.
-void ChooseMenu(const Gui& gui, BYTE bar_key, BYTE item_key = 0) {
-  SetForegroundWindow(gui.form);
-  Key(VK_MENU, false);
-  Key(bar_key, false);
-  Key(bar_key, true);
-  Key(VK_MENU, true);
-  if (item_key != 0) {
-    Sleep(200);
-    Key(item_key, false);
-    Key(item_key, true);
-  }
-}
-
-// The explorer-style dialog's name box: the combo box 0x47c, whose edit
-// control takes the text.
-HWND NameBox(HWND dialog) {
-  HWND combo = GetDlgItem(dialog, 0x47c);
-  HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
-  return edit != nullptr ? edit : combo;
-}
-
-void TypeAndAccept(HWND dialog, const std::string& text) {
-  SendMessageA(NameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-}
-
-// File > Open, then each text typed into the name box and accepted (a
-// folder moves the dialog there; names select files).
-bool OpenFiles(const Gui& gui, const std::vector<std::string>& typed,
-               std::string* proposed = nullptr) {
-  ChooseMenu(gui, 'F', 'O');
-  HWND dialog = WaitForDialog(gui.form);
-  if (dialog == nullptr) return false;
-  Sleep(300);
-  if (proposed != nullptr) *proposed = WindowText(NameBox(dialog));
-  for (std::size_t i = 0; i < typed.size(); ++i) {
-    TypeAndAccept(dialog, typed[i]);
-    if (i + 1 < typed.size()) Sleep(500);
-  }
-  return WaitFor([&] { return !IsWindow(dialog); }, 15000);
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::vector<std::string> PhotoLines(const std::string& path, int index, int count,
-                                    const std::string& name) {
-  return {"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) + " : " + path,
-          "Signature found.", "SampleRate:8000Hz , Channels:1 , BitsPerSample:8",
-          "Extracted: " + path.substr(0, path.size() - 4) + "_1.wav",
-          "SUCCESS: Wav files extracted: 1 from " + name};
-}
-
-// The lines of a picture whose chunk goes to output `number`, counted as
-// `index` of `count`.
-std::vector<std::string> PictureLines(const std::string& path, int index, int count, int number) {
-  std::vector<std::string> lines =
-      PhotoLines(path, index, count, path.substr(path.find_last_of('\\') + 1));
-  lines[3] =
-      "Extracted: " + path.substr(0, path.rfind('.')) + "_" + std::to_string(number) + ".wav";
-  return lines;
-}
-
-void Append(std::vector<std::string>* lines, const std::vector<std::string>& more) {
-  lines->insert(lines->end(), more.begin(), more.end());
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool StillRunning(const Gui& gui) {
-  return WaitForSingleObject(gui.process.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-// Starts `command` in `dir` (with `program`, the program it names, or the
-// one its first word names when `program` is empty), and finds its window,
-// the log and the status bar.
-bool StartCommand(const std::string& program, std::string command, const std::string& dir,
-                  Gui* gui) {
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), command.data(), nullptr, nullptr,
-                      FALSE, 0, nullptr, dir.c_str(), &startup, &gui->process)) {
-    std::printf("FAIL: cannot start %s (%lu)\n", command.c_str(), GetLastError());
-    return false;
-  }
-  WaitForInputIdle(gui->process.hProcess, 15000);
-  WaitFor([&] { return (gui->form = FindForm()) != nullptr; }, 15000);
-  if (gui->form == nullptr) {
-    std::printf("FAIL: no window of class TForm1 captioned Tobrisk\n");
-    TerminateProcess(gui->process.hProcess, 2);
-    return false;
-  }
-  gui->memo = FormLog(gui->form);
-  gui->status_bar = FormStatusBar(gui->form);
-  gui->remote_buffer =
-      VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
-  Check(gui->memo != nullptr && gui->status_bar != nullptr, "the log and the status bar exist");
-  return true;
-}
-
-// Starts the program in `dir` with `arguments` after its name.
-bool Start(const std::string& program, const std::string& dir, const std::string& arguments,
-           Gui* gui) {
-  return StartCommand(program, "\"" + program + "\"" + arguments, dir, gui);
-}
-
-// Closes the idle window and expects the program to end with exit code 0.
-void CloseAndCheckExit(Gui& gui) {
-  PostMessageA(gui.form, WM_CLOSE, 0, 0);
-  Check(WaitForSingleObject(gui.process.hProcess, 15000) == WAIT_OBJECT_0,
-        "closing the idle window ends the program");
-  DWORD exit_code = 99;
-  GetExitCodeProcess(gui.process.hProcess, &exit_code);
-  Check(exit_code == 0, "exit code 0, was " + std::to_string(exit_code));
-  if (StillRunning(gui)) TerminateProcess(gui.process.hProcess, 2);
-  CloseHandle(gui.process.hThread);
-  CloseHandle(gui.process.hProcess);
-}
-
-int Verdict() {
-  std::printf(failures == 0 ? "gui_driver: all checks passed\n" : "gui_driver: %d failed\n",
-              failures);
-  return failures == 0 ? 0 : 1;
-}
-
-// Asks the script to drag `names` (in the work folder) from its X program
-// onto the middle of the log, and waits until the drag is over. The
-// script's answer is the drag source's word: "dropped" when the window
-// took the drop at X level.
-std::string Drop(const Gui& gui, const std::string& drops, const std::vector<std::string>& names) {
-  RECT log;
-  GetWindowRect(gui.memo, &log);
-  std::string request = std::to_string((log.left + log.right) / 2) + " " +
-                        std::to_string((log.top + log.bottom) / 2) + "\n";
-  for (const std::string& name : names) request += name + "\n";
-  const std::string done = drops + "\\done";
-  DeleteFileA(done.c_str());
-  WriteFile(drops + "\\request.new", request);
-  MoveFileA((drops + "\\request.new").c_str(), (drops + "\\request").c_str());
-  if (!WaitFor([&] { return Exists(done); }, 60000)) return "<no answer>";
-  Sleep(100);
-  std::string word = ::tobrisk::test_support::ReadFile(done);
-  while (!word.empty() && (word.back() == '\n' || word.back() == '\r')) word.pop_back();
-  return word;
-}
 
 // The command line and drops: the ways in from outside, each run exactly
 // as a selection in File > Open.
@@ -474,8 +224,7 @@ int RunVerb(std::string command, const std::string& dir) {
   WriteFile(picture, Filler(3000) + wave + Filler(3000));
   const std::size_t slot = command.find("%1");
   if (slot == std::string::npos) {
-    std::printf("FAIL: the verb's command line has no %%1: %s\n", command.c_str());
-    ++failures;
+    Check(false, "the verb's command line has no %1: " + command);
     return Verdict();
   }
   command.replace(slot, 2, picture);
@@ -494,147 +243,10 @@ int RunVerb(std::string command, const std::string& dir) {
   return Verdict();
 }
 
-// COM's interfaces have no virtual destructor; the object below lives on
-// the stack and is never deleted through one.
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
-// A data object as Explorer's: the list of the chosen files (CF_HDROP,
-// names in UTF-16) in the order given, and nothing else.
-class FileList final : public IDataObject {
- public:
-  explicit FileList(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-  FileList(const FileList&) = delete;
-  FileList& operator=(const FileList&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-      *object = static_cast<IDataObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  // On the driver's stack: counted, never deleted.
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
-  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references_); }
-
-  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
-    if (format == nullptr || medium == nullptr) return E_INVALIDARG;
-    const HRESULT offered = QueryGetData(format);
-    if (offered != S_OK) return offered;
-    std::wstring names;
-    for (const std::string& path : paths_) {
-      std::wstring name(path.size(), L'\0');
-      name.resize(static_cast<std::size_t>(
-          MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), name.data(),
-                              static_cast<int>(name.size()))));
-      names += name;
-      names += L'\0';
-    }
-    names += L'\0';
-    const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    if (memory == nullptr) return E_OUTOFMEMORY;
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
-                names.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = memory;
-    medium->pUnkForRelease = nullptr;
-    ++handed_out_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-    if (format == nullptr) return E_INVALIDARG;
-    if (format->cfFormat != CF_HDROP || format->dwAspect != DVASPECT_CONTENT ||
-        (format->tymed & TYMED_HGLOBAL) == 0) {
-      return DV_E_FORMATETC;
-    }
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
-    if (out != nullptr) out->ptd = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-
-  int handed_out() const { return handed_out_; }
-
- private:
-  std::vector<std::string> paths_;
-  LONG references_ = 1;
-  int handed_out_ = 0;
-};
-
-struct WindowSearch {
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectForm(HWND window, LPARAM param) {
-  char name[16] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (std::string(name) == kFormClass)
-    reinterpret_cast<WindowSearch*>(param)->found.push_back(window);
-  return TRUE;
-}
-
-// Every window of the program, in any process.
-std::vector<HWND> Forms() {
-  WindowSearch search;
-  EnumWindows(&CollectForm, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// Takes `form`, a window of a program that this driver did not start, as
-// one of its own: its process, log and status bar.
-bool Adopt(HWND form, Gui* gui) {
-  DWORD id = 0;
-  GetWindowThreadProcessId(form, &id);
-  gui->process.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, id);
-  gui->process.dwProcessId = id;
-  gui->form = form;
-  gui->memo = FormLog(form);
-  gui->status_bar = FormStatusBar(form);
-  if (gui->process.hProcess == nullptr) return false;
-  gui->remote_buffer =
-      VirtualAllocEx(gui->process.hProcess, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
-  return gui->memo != nullptr && gui->status_bar != nullptr && gui->remote_buffer != nullptr;
-}
-
 // The bytes of the file at `path`; empty when it cannot be read.
 std::string Contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// What Explorer does for a verb whose DropTarget is the class `clsid`:
-// creates its object in a local server, and drags and drops the chosen
-// files, given in an order other than their names', onto it.
-HRESULT DropOnTarget(const CLSID& clsid, FileList& files, DWORD* entered, DWORD* dropped) {
-  IDropTarget* target = nullptr;
-  HRESULT result = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDropTarget,
-                                    reinterpret_cast<void**>(&target));
-  if (FAILED(result)) return result;
-  const POINTL point = {0, 0};
-  *entered = *dropped = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-  result = target->DragEnter(&files, MK_LBUTTON, point, entered);
-  if (SUCCEEDED(result)) result = target->Drop(&files, 0, point, dropped);
-  target->Release();
-  return result;
 }
 
 // Explorer's verb with a selection of two pictures, through the drop
@@ -672,9 +284,7 @@ int RunDropTarget(const std::string& clsid_text, const std::string& dir) {
   const std::vector<HWND> forms = Forms();
   Gui gui;
   if (forms.size() != 1 || !Adopt(forms[0], &gui)) {
-    std::printf("FAIL: not exactly one window of the program: %u\n",
-                static_cast<unsigned>(forms.size()));
-    ++failures;
+    Check(false, "not exactly one window of the program: " + std::to_string(forms.size()));
     CoUninitialize();
     return Verdict();
   }
@@ -885,11 +495,13 @@ int Run(const std::string& program, const std::string& dir, const std::string& h
 }
 
 }  // namespace
+}  // namespace tobrisk::gui_driver
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--verb") return RunVerb(argv[2], argv[3]);
+  namespace driver = ::tobrisk::gui_driver;
+  if (argc == 4 && std::string(argv[1]) == "--verb") return driver::RunVerb(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--drop-target") {
-    return RunDropTarget(argv[2], argv[3]);
+    return driver::RunDropTarget(argv[2], argv[3]);
   }
   bool outside = false;
   std::string drops, hold;
@@ -910,5 +522,6 @@ int main(int argc, char** argv) {
         " [--hold <folder>]\n");
     return 2;
   }
-  return outside ? RunFromOutside(argv[1], argv[2], drops, hold) : Run(argv[1], argv[2], hold);
+  return outside ? driver::RunFromOutside(argv[1], argv[2], drops, hold)
+                 : driver::Run(argv[1], argv[2], hold);
 }
