@@ -1,6 +1,17 @@
 #include "tests/gui/win32/pictures.h"
 
+#include "tests/support/files.h"
+
 namespace tobrisk::gui_driver {
+
+using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::MakeWave;
+
+std::string Recording() { return MakeWave(8000, 1, 8, 2000); }
+
+std::string Photo() { return Filler(3000) + Recording() + Filler(3000); }
+
+std::string BigPicture() { return Filler(24 << 20) + Recording(); }
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -23,6 +34,8 @@ std::vector<std::string> PictureLines(const std::string& path, int index, int co
       "Extracted: " + path.substr(0, path.rfind('.')) + "_" + std::to_string(number) + ".wav";
   return lines;
 }
+
+bool BigRunEnded(const std::string& log) { return log.find("from big.jpg") != std::string::npos; }
 
 void Append(std::vector<std::string>* lines, const std::vector<std::string>& more) {
   lines->insert(lines->end(), more.begin(), more.end());

@@ -27,4 +27,10 @@ std::string Drop(const Gui& gui, const std::string& drops, const std::vector<std
   return word;
 }
 
+void HoldForShot(const std::string& hold) {
+  if (hold.empty()) return;
+  WriteFile(hold + "\\ready", "");
+  WaitFor([&] { return Exists(hold + "\\shot"); }, 60000);
+}
+
 }  // namespace tobrisk::gui_driver
