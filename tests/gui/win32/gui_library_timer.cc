@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/gui/win32/form_window.h"
+
 namespace {
+
+using ::tobrisk::test_support::FindForm;
+using ::tobrisk::test_support::FormLog;
 
 constexpr int kLinesPerPicture = 5;  // processing line, three of a chunk, summary
 
@@ -67,8 +72,8 @@ int main(int argc, char** argv) {
   // The form is found as soon as it is created, its log a moment later.
   HWND form = nullptr, memo = nullptr;
   for (int i = 0; i < 3000 && memo == nullptr; ++i) {
-    form = FindWindowA("TForm1", "Tobrisk");
-    if (form != nullptr) memo = GetDlgItem(form, 201);
+    form = FindForm();
+    if (form != nullptr) memo = FormLog(form);
     if (memo == nullptr) Sleep(10);
   }
   if (memo == nullptr) return Fail("no window");

@@ -1,0 +1,44 @@
+#include "tests/gui/win32/pictures.h"
+
+#include "tests/support/files.h"
+
+namespace tobrisk::gui_driver {
+
+using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::MakeWave;
+
+std::string Recording() { return MakeWave(8000, 1, 8, 2000); }
+
+std::string Photo() { return Filler(3000) + Recording() + Filler(3000); }
+
+std::string BigPicture() { return Filler(24 << 20) + Recording(); }
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> PhotoLines(const std::string& path, int index, int count,
+                                    const std::string& name) {
+  return {"-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) + " : " + path,
+          "Signature found.", "SampleRate:8000Hz , Channels:1 , BitsPerSample:8",
+          "Extracted: " + path.substr(0, path.size() - 4) + "_1.wav",
+          "SUCCESS: Wav files extracted: 1 from " + name};
+}
+
+std::vector<std::string> PictureLines(const std::string& path, int index, int count, int number) {
+  std::vector<std::string> lines =
+      PhotoLines(path, index, count, path.substr(path.find_last_of('\\') + 1));
+  lines[3] =
+      "Extracted: " + path.substr(0, path.rfind('.')) + "_" + std::to_string(number) + ".wav";
+  return lines;
+}
+
+bool BigRunEnded(const std::string& log) { return log.find("from big.jpg") != std::string::npos; }
+
+void Append(std::vector<std::string>* lines, const std::vector<std::string>& more) {
+  lines->insert(lines->end(), more.begin(), more.end());
+}
+
+}  // namespace tobrisk::gui_driver
