@@ -34,8 +34,9 @@ wine_without_engines() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
-# wine_warm_up: the prefix's first run (which creates a prefix that is not
-# there), with its services started away from the caller's streams.
+# wine_warm_up: runs a Windows program that does nothing, with its streams
+# on /dev/null: it creates a prefix that is not there, and the prefix's
+# services start away from the caller's streams.
 wine_warm_up() {
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
