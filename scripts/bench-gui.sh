@@ -23,9 +23,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=scripts/lib/wine.sh
+source scripts/lib/wine.sh
+wine_use_build_prefix
+wine_without_engines
 gui=$PWD/build/linux/gui/qt/tobrisk-gui
 preload=$PWD/build/linux/tests/gui/qt/libwindow_driver_preload.so
 timer=$PWD/build/win32/tests/gui/win32/gui_library_timer.exe
@@ -112,15 +113,15 @@ done
 # picture's time there; the classic look paints them without images.
 win32_look=""
 if [[ ${WIN32_CLASSIC:-0} == 1 ]]; then
-  export WINEPREFIX=$PWD/build/wine-classic
+  wine_use_prefix "$PWD/build/wine-classic"
   win32_look=", classic look"
   if [[ ! -d $WINEPREFIX ]]; then
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    wine_warm_up
     wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' \
       /v ThemeActive /t REG_SZ /d 0 /f </dev/null >/dev/null 2>&1
   fi
 fi
-wineserver -w
+wine_wait
 echo "== Win32 window under Wine$win32_look" >&2
 declare -A win_seconds win_peak
 while read -r library seconds peak; do

@@ -8,11 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/win32
-export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
-export WINEDEBUG=-all
-# No .NET or HTML engine is needed; without this a new Wine prefix would
-# offer to install them in a dialog that nobody answers.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=scripts/lib/wine.sh
+source scripts/lib/wine.sh
+wine_use_build_prefix
+wine_without_engines
 
 # Run again inside a virtual display of the picture's size.
 if [[ ${1:-} != --on-display ]]; then

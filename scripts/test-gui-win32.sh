@@ -8,11 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/win32
 drag_source=build/linux/tests/gui/qt/drag_source
-export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
-export WINEDEBUG=-all
-# No .NET or HTML engine is needed; without this a new Wine prefix would
-# offer to install them in a dialog that nobody answers.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=scripts/lib/wine.sh
+source scripts/lib/wine.sh
+wine_use_build_prefix
+wine_without_engines
 driver=$build/tests/gui/win32/gui_driver.exe
 program=$build/gui/win32/Tobrisk\ GUI.exe
 
@@ -107,7 +106,7 @@ echo "$output"
 
 # Until the server of the first part has ended, a new program would join
 # its display-less default desktop.
-wineserver -w
+wine_wait
 # Wine's services may still hold the display when it goes away, and say
 # so; the driver's last line is the verdict.
 output=$(xvfb-run -a "$0" --outside-on-display "$scratch/outside" "$scratch/exchange" 2>&1 |

@@ -22,16 +22,18 @@ zip=$packages_dir/Tobrisk-1.0-win32.zip
 setup=$packages_dir/Tobrisk-1.0-win32-setup.exe
 work=$(mktemp -d)
 
-export WINEPREFIX=$PWD/build/wine-packages
-export WINEDEBUG=-all
+# shellcheck source=scripts/lib/wine.sh
+source scripts/lib/wine.sh
+wine_use_prefix "$PWD/build/wine-packages"
 # No .NET or HTML engine, and no menu entries, icons or file types handed
 # to the Linux desktop: the prefix stays the only thing Wine writes to.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine_without_engines
+WINEDLLOVERRIDES+=";winemenubuilder.exe=d"
 export XDG_DATA_HOME=$work/xdg-data XDG_CONFIG_HOME=$work/xdg-config
 # The Wine server's socket folder too.
 export TMPDIR=$work
 cleanup() {
-  wineserver -k 2>/dev/null || true
+  wine_end
   rm -rf "$work" "$WINEPREFIX"
 }
 trap cleanup EXIT
@@ -43,7 +45,7 @@ source scripts/lib/checks.sh
 run_wine() {
   wine "$@" </dev/null
   local status=$?
-  wineserver -w
+  wine_wait
   return $status
 }
 
@@ -94,9 +96,7 @@ done
 # with what is left after the uninstall. Wine keeps its registry in the
 # prefix's .reg files and NSIS its uninstaller's working copy in a temp
 # folder; those are not the installation's.
-rm -rf "$WINEPREFIX"
-wineboot -i </dev/null >/dev/null 2>&1
-wineserver -w
+wine_fresh_prefix
 prefix_files() {
   (cd "$WINEPREFIX" && find . \( -path './*.reg' -o -path './drive_c/users/*/Temp*' \
     -o -path './drive_c/windows/temp*' \) -prune -o -print | LC_ALL=C sort)

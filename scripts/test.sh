@@ -137,17 +137,15 @@ section "Fuzzing ExtractFromFile"
 scripts/fuzz.sh
 
 section "32-bit Windows build and tests, under Wine"
-# A Wine prefix of the build's own (created on first use, about ten
-# seconds), unless the caller names one.
-export WINEPREFIX="${WINEPREFIX:-$PWD/build/wine}"
-export WINEDEBUG=-all
+# shellcheck source=scripts/lib/wine.sh
+source scripts/lib/wine.sh
+# The build's own prefix, build/wine, unless the caller names one.
+wine_use_build_prefix
 cmake --preset win32
 cmake --build --preset win32
-# One Wine server and its services for the whole section, kept until ten
-# seconds after the last Windows program has ended; started with their
-# output away from the pipes of the test runs.
-wineserver -p10 </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# One Wine server and its services for the whole section, away from the
+# pipes of the test runs.
+wine_start_server
 run_ctest --wine --preset win32
 
 section "End-to-end tests against Tobrisk.exe under Wine"
