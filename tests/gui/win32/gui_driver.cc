@@ -119,6 +119,7 @@ struct DialogSearch {
 };
 
 BOOL CALLBACK MatchOwnedDialog(HWND window, LPARAM param) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows passes our pointer as an LPARAM.
   auto* search = reinterpret_cast<DialogSearch*>(param);
   char name[16] = {};
   GetClassNameA(window, name, sizeof name);
@@ -582,8 +583,10 @@ struct WindowSearch {
 BOOL CALLBACK CollectForm(HWND window, LPARAM param) {
   char name[16] = {};
   GetClassNameA(window, name, sizeof name);
-  if (std::string(name) == "TForm1")
+  if (std::string(name) == "TForm1") {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows passes our pointer as an LPARAM.
     reinterpret_cast<WindowSearch*>(param)->found.push_back(window);
+  }
   return TRUE;
 }
 
