@@ -10,10 +10,14 @@
 # clang-tidy reads the linux preset's compile_commands.json: the script
 # configures the preset and builds what the sources include from the
 # build (the window's ui_form1.h, and the libraries that its step waits
-# for, which the Linux build then reuses). Runs as many checks at once as
-# there are processors; a source that passed clang-tidy is checked again
-# only once it, a header it includes, its compile command or the checks
-# change (scripts/lib/clang_tidy_sources.py).
+# for, which the Linux build then reuses). The sources that only the
+# Windows build compiles, and the shared ones with code for Windows alone,
+# are read with the win32 preset's compile commands, for mingw-w64's
+# target; the fuzzer's with the fuzz preset's. Both presets are only
+# configured: nothing that they build is included. Runs as many checks
+# at once as there are processors; a source that passed clang-tidy is
+# checked again only once it, a header it includes, its compile command
+# or the checks change (scripts/lib/clang_tidy_sources.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,10 +56,17 @@ shellcheck -f gcc "${scripts[@]}" || found+=(shellcheck)
 
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target tobrisk_qt_view_autogen >/dev/null
-# The sources that the linux build compiles; the others (the Windows ones)
-# have no compile command here.
+cmake --preset win32 >/dev/null
+cmake --preset fuzz >/dev/null
+# Each source is checked by the first of these builds that compiles it:
+# the linux build, then the win32 build (the sources of Windows alone),
+# then the fuzz build (the fuzzer). The shared sources that have code for
+# Windows alone (under _WIN32) are checked by the win32 build as well.
 mapfile -d '' sources < <(git ls-files -z -- '*.cc')
-scripts/lib/clang_tidy_sources.py build/linux "${sources[@]}" || found+=(clang-tidy)
+mapfile -d '' windows_code < <(git grep -lzw _WIN32 -- '*.cc')
+scripts/lib/clang_tidy_sources.py --build build/linux \
+  --build build/win32 --target i686-w64-mingw32 --also "${windows_code[@]}" \
+  --build build/fuzz -- "${sources[@]}" || found+=(clang-tidy)
 
 if ((${#found[@]} > 0)); then
   echo "lint: findings of ${found[*]}" >&2

@@ -114,7 +114,8 @@ run_ctest() {
 
 section "Style: the formatter, clang-tidy and shellcheck"
 # First, so that a finding ends the run before the long builds; lint.sh
-# configures the Linux build, whose compile commands clang-tidy reads.
+# configures the Linux, Windows and fuzz builds, whose compile commands
+# clang-tidy reads.
 scripts/lint.sh
 
 section "Linux build and tests"

@@ -26,8 +26,9 @@ void ClearConsole() {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info = {};
   GetConsoleScreenBufferInfo(output, &info);
-  const DWORD cells = static_cast<DWORD>(static_cast<std::int32_t>(info.dwSize.X) *
-                                         static_cast<std::int32_t>(info.dwSize.Y));
+  // The sizes are never negative, and their product (at most 32767 squared)
+  // fits the count.
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   const COORD home = {0, 0};
   DWORD written = 0;
   FillConsoleOutputCharacterA(output, ' ', cells, home, &written);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "install_record.h"
 #include "sha256_file.h"
@@ -12,16 +14,26 @@
 namespace tobrisk::setup {
 namespace {
 
+// The path of `name` in `folder`, built in one string.
+std::wstring PathIn(const std::wstring& folder, std::wstring_view name) {
+  std::wstring path;
+  path.reserve(folder.size() + 1 + name.size());
+  path += folder;
+  path += L'\\';
+  path += name;
+  return path;
+}
+
 void AddNames(const std::wstring& root, const std::wstring& relative,
               std::vector<std::wstring>* names) {
   WIN32_FIND_DATAW entry;
-  const std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  const std::wstring folder = relative.empty() ? root : PathIn(root, relative);
+  HANDLE search = FindFirstFileW(PathIn(folder, L"*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring name = entry.cFileName;
     if (name == L"." || name == L"..") continue;
-    const std::wstring path = relative.empty() ? name : relative + L"\\" + name;
+    const std::wstring path = relative.empty() ? name : PathIn(relative, name);
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       AddNames(root, path, names);
     } else {
@@ -39,7 +51,7 @@ bool Missing(const std::wstring& path) {
 
 // Whether the file is one that the record names with its present bytes.
 bool Unchanged(const std::wstring& folder, const FolderRecord& record, const std::wstring& name) {
-  const std::wstring path = folder + L"\\" + name;
+  const std::wstring path = PathIn(folder, name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return false;
@@ -68,11 +80,11 @@ std::wstring FindFileInTheWay(const std::wstring& folder, const std::vector<std:
   std::vector<std::wstring> written = names;
   written.push_back(kUninstallerName);
   if (registered_here && record.state == RecordState::kAbsent &&
-      !Missing(folder + L"\\" + kUninstallerName)) {
+      !Missing(PathIn(folder, kUninstallerName))) {
     return {};
   }
   for (const std::wstring& name : written) {
-    if (!Missing(folder + L"\\" + name) && !Unchanged(folder, record, name)) return name;
+    if (!Missing(PathIn(folder, name)) && !Unchanged(folder, record, name)) return name;
   }
   if (record.state == RecordState::kForeign) return kRecordName;
   return {};
@@ -84,7 +96,7 @@ bool RecordInstalledFiles(const std::wstring& folder, const std::vector<std::wst
   written.push_back(kUninstallerName);
   std::vector<RecordEntry> entries;
   for (const std::wstring& name : written) {
-    const auto hash = Sha256OfFile(folder + L"\\" + name);
+    const auto hash = Sha256OfFile(PathIn(folder, name));
     if (!hash) return false;
     entries.push_back({name, *hash});
   }
@@ -106,10 +118,10 @@ int RemoveInstalledFiles(const std::wstring& folder) {
   int kept = 0;
   std::vector<std::wstring> folders;
   for (const RecordEntry& entry : record.entries) {
-    const std::wstring path = folder + L"\\" + entry.name;
+    const std::wstring path = PathIn(folder, entry.name);
     for (std::size_t slash = entry.name.rfind(L'\\'); slash != std::wstring::npos && slash > 0;
          slash = entry.name.rfind(L'\\', slash - 1)) {
-      folders.push_back(folder + L"\\" + entry.name.substr(0, slash));
+      folders.push_back(PathIn(folder, entry.name.substr(0, slash)));
     }
     if (Missing(path)) continue;
     if (!Unchanged(folder, record, entry.name)) {
@@ -122,7 +134,7 @@ int RemoveInstalledFiles(const std::wstring& folder) {
       ++kept;
     }
   }
-  if (DeleteFileW((folder + L"\\" + kRecordName).c_str())) Say("Deleted: ", kRecordName);
+  if (DeleteFileW(PathIn(folder, kRecordName).c_str())) Say("Deleted: ", kRecordName);
   // Deepest first; a folder that still holds something stays.
   std::sort(folders.begin(), folders.end(),
             [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });

@@ -25,6 +25,7 @@ HANDLE HandleOpenOn(const std::string& path) {
   char wanted[MAX_PATH * 4];
   const DWORD wanted_length = GetFullPathNameA(path.c_str(), sizeof wanted, wanted, nullptr);
   for (std::uintptr_t value = 4; value < 64 * 1024; value += 4) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle is such a number; each is tried.
     const HANDLE handle = reinterpret_cast<HANDLE>(value);
     if (GetFileType(handle) != FILE_TYPE_DISK) continue;
     char name[MAX_PATH * 4];

@@ -11,6 +11,7 @@ struct DialogSearch {
 };
 
 BOOL CALLBACK MatchOwnedDialog(HWND window, LPARAM param) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows passes our pointer as an LPARAM.
   auto* search = reinterpret_cast<DialogSearch*>(param);
   char name[16] = {};
   GetClassNameA(window, name, sizeof name);

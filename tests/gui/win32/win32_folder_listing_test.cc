@@ -115,7 +115,7 @@ class Win32FolderListingTest : public ::testing::Test {
 
   // Makes the file `name` in lib with `bytes`; its wide path.
   std::wstring Make(const std::wstring& name, std::string_view bytes) {
-    const std::wstring path = Wide(lib_) + L"\\" + name;
+    std::wstring path = Wide(lib_) + L"\\" + name;
     WriteWide(path, bytes);
     return path;
   }

@@ -22,8 +22,10 @@ struct WindowSearch {
 BOOL CALLBACK CollectForm(HWND window, LPARAM param) {
   char name[16] = {};
   GetClassNameA(window, name, sizeof name);
-  if (std::string(name) == kFormClass)
+  if (std::string(name) == kFormClass) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows passes our pointer as an LPARAM.
     reinterpret_cast<WindowSearch*>(param)->found.push_back(window);
+  }
   return TRUE;
 }
 
