@@ -23,6 +23,8 @@
 //                  none: no pass until the end
 //   --text-mode M  rich (the default) or plain: a rich edit control in
 //                  plain-text mode (EM_SETTEXTMODE)
+//   --focus F      form (the default) or log: the log has the keyboard
+//                  focus, so the control also places its caret
 //
 // Each row gives, per line and in milliseconds, the mean time of
 // EM_GETSEL, EM_SETSEL, EM_REPLACESEL (less the scroll that its EN_CHANGE
@@ -55,6 +57,7 @@ struct Options {
   Scroll scroll = Scroll::kScroll;
   bool pump = true;
   bool plain = false;  // rich edit in plain-text mode
+  bool focus = false;  // the log has the keyboard focus (and so the caret)
 };
 
 HWND memo = nullptr;
@@ -141,6 +144,8 @@ bool Parse(int argc, char** argv) {
         return false;
     } else if (name == "--pump") {
       options.pump = value == "every";
+    } else if (name == "--focus") {
+      options.focus = value == "log";
     } else if (name == "--text-mode") {
       options.plain = value == "plain";
     } else {
@@ -166,7 +171,7 @@ int main(int argc, char** argv) {
     std::printf(
         "usage: log_control_bench [--lines N] [--block N] [--control edit|richedit20|"
         "richedit50] [--select past|skip|none] [--scroll scroll|line|none] "
-        "[--pump every|none] [--text-mode rich|plain]\n");
+        "[--pump every|none] [--text-mode rich|plain] [--focus form|log]\n");
     return 2;
   }
   QueryPerformanceFrequency(&frequency);
@@ -222,6 +227,7 @@ int main(int argc, char** argv) {
   }
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
+  if (options.focus) SetFocus(memo);
 
   std::printf("control=%s select=%s scroll=%s pump=%s\n",
               options.control == Control::kEdit         ? "edit"
@@ -318,6 +324,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("text begins: %s\n", shown.c_str());
+  std::printf("EM_GETFIRSTVISIBLELINE: %ld\n",
+              static_cast<long>(SendMessageA(memo, EM_GETFIRSTVISIBLELINE, 0, 0)));
   std::printf("EM_GETLINECOUNT: %ld, GetWindowTextLength: %ld, appended: %ld\n",
               static_cast<long>(SendMessageA(memo, EM_GETLINECOUNT, 0, 0)),
               static_cast<long>(GetWindowTextLengthA(memo)), length);
