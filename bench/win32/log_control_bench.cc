@@ -25,6 +25,9 @@
 //                  plain-text mode (EM_SETTEXTMODE)
 //   --focus F      form (the default) or log: the log has the keyboard
 //                  focus, so the control also places its caret
+//   --wide-every N every Nth line about 150 characters long, wider than the
+//                  log (as the window's lines with long paths can be),
+//                  the others as usual (0: none)
 //
 // Each row gives, per line and in milliseconds, the mean time of
 // EM_GETSEL, EM_SETSEL, EM_REPLACESEL (less the scroll that its EN_CHANGE
@@ -56,8 +59,9 @@ struct Options {
   Select select = Select::kPast;
   Scroll scroll = Scroll::kScroll;
   bool pump = true;
-  bool plain = false;  // rich edit in plain-text mode
-  bool focus = false;  // the log has the keyboard focus (and so the caret)
+  bool plain = false;   // rich edit in plain-text mode
+  bool focus = false;   // the log has the keyboard focus (and so the caret)
+  long wide_every = 0;  // every Nth line is made wider than the log
 };
 
 HWND memo = nullptr;
@@ -144,6 +148,8 @@ bool Parse(int argc, char** argv) {
         return false;
     } else if (name == "--pump") {
       options.pump = value == "every";
+    } else if (name == "--wide-every") {
+      options.wide_every = std::atol(value.c_str());
     } else if (name == "--focus") {
       options.focus = value == "log";
     } else if (name == "--text-mode") {
@@ -171,7 +177,7 @@ int main(int argc, char** argv) {
     std::printf(
         "usage: log_control_bench [--lines N] [--block N] [--control edit|richedit20|"
         "richedit50] [--select past|skip|none] [--scroll scroll|line|none] "
-        "[--pump every|none] [--text-mode rich|plain] [--focus form|log]\n");
+        "[--pump every|none] [--text-mode rich|plain] [--focus form|log] [--wide-every N]\n");
     return 2;
   }
   QueryPerformanceFrequency(&frequency);
@@ -248,10 +254,15 @@ int main(int argc, char** argv) {
   DWORD caret = 0;  // where the last append left the caret, in the control's units
   const double run_start = Now();
   for (long i = 0; i < options.lines; ++i) {
-    char text[128];
+    char text[256];
+    const bool wide = options.wide_every > 0 && i % options.wide_every == 0;
     std::snprintf(text, sizeof text,
-                  "-- PROCESSING: %ld of %ld : Z:\\var\\tmp\\bench\\folder %ld\\IMG_%ld.jpg\r\n",
-                  i / 5 + 1, options.lines / 5, i / 500, i / 5);
+                  "-- PROCESSING: %ld of %ld : Z:\\var\\tmp\\bench\\%sfolder %ld\\IMG_%ld.jpg\r\n",
+                  i / 5 + 1, options.lines / 5,
+                  wide ? "a library with a rather long name\\the year 2019 and its trips\\the trip "
+                         "to the sea\\"
+                       : "",
+                  i / 500, i / 5);
     length += static_cast<long>(std::strlen(text));
 
     const double t0 = Now();
