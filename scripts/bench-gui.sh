@@ -14,6 +14,8 @@
 #   WIN32_CLASSIC=1 scripts/bench-gui.sh the Win32 window in a prefix of
 #                                        its own (build/wine-classic) with
 #                                        Wine's theme turned off
+#   WIN32_ONLY=1 scripts/bench-gui.sh    the Win32 window alone, without
+#                                        the Qt window's build and runs
 #
 # A library N holds N small pictures (5 KiB, one 1 KiB recording each) in
 # folders of 100; flatN holds N of them in one folder. Libraries go to a
@@ -54,8 +56,11 @@ fi
 libraries=("$@")
 ((${#libraries[@]} > 0)) || libraries=(100 1000 10000 flat2000)
 
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target tobrisk-gui window_driver_preload >/dev/null
+win32_only=${WIN32_ONLY:-0}
+if [[ $win32_only != 1 ]]; then
+  cmake --preset linux >/dev/null
+  cmake --build --preset linux --target tobrisk-gui window_driver_preload >/dev/null
+fi
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target tobrisk_gui gui_library_timer >/dev/null
 
@@ -92,6 +97,7 @@ done
 # The Qt runs.
 declare -A qt_seconds qt_peak
 for library in "${libraries[@]}"; do
+  [[ $win32_only == 1 ]] && break
   echo "== $library: Qt window" >&2
   notes=$work/notes.txt
   rm -f "$notes"
@@ -141,9 +147,10 @@ for library in "${libraries[@]}"; do
   count=$(cat "$work/$library.count")
   name="$count pictures, folders of 100"
   [[ $library == flat* ]] && name="$count pictures in one folder"
-  awk -v n="$name" -v c="$count" -v qs="${qt_seconds[$library]}" -v qp="${qt_peak[$library]}" \
+  awk -v n="$name" -v c="$count" -v qs="${qt_seconds[$library]:-}" -v qp="${qt_peak[$library]:-}" \
     -v ws="${win_seconds[$library]:-}" -v wp="${win_peak[$library]:-}" 'BEGIN {
-      printf "| %s | %.2f s | %.2f ms | %d MiB |", n, qs, qs * 1000 / c, qp / 1024
+      if (qs == "") printf "| %s | not run | | |", n
+      else printf "| %s | %.2f s | %.2f ms | %d MiB |", n, qs, qs * 1000 / c, qp / 1024
       if (ws == "") printf " not run | | |\n"
       else printf " %.2f s | %.2f ms | %d MiB |\n", ws, ws * 1000 / c, wp / 1024 }'
 done
