@@ -1,13 +1,11 @@
 // The POSIX file layer's stand-ins for sharing modes, its refusal of
 // inputs that are not regular files, its existence test and its close.
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,19 +13,20 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 
 #include "core/errors.h"
 #include "core/extract_from_file.h"
 #include "core/step_counter.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/files.h"
+#include "tests/support/posix/ordinary_user.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
 namespace tobrisk {
 namespace {
 
+using ::tobrisk::test_support::AsOrdinaryUser;
 using ::tobrisk::test_support::RecordingSink;
 using ::tobrisk::test_support::TempDir;
 using ::tobrisk::test_support::WriteFile;
@@ -245,25 +244,6 @@ TEST(PosixFileSystem, InputThatIsNoRegularFileIsNeverOpened) {
   EXPECT_LT(read(watch, events, sizeof events), 0) << "the FIFO was opened";
   close(watch);
   close(socket_fd);
-}
-
-// Runs `check` in a child process as an ordinary user (nobody, when the
-// tests run as root, since root passes every permission check); true when
-// it returned true there.
-bool AsOrdinaryUser(const std::function<bool()>& check) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
-        _exit(2);
-      }
-    }
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(PosixFileSystem, ExistenceTestTellsMissingFromUnreachable) {

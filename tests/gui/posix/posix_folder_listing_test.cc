@@ -1,15 +1,12 @@
 // The POSIX listing's view of links, special files and permissions, which
 // a Windows build cannot make.
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,33 +14,16 @@
 #include "gui/folder_listing.h"
 #include "gui/folder_walk.h"
 #include "tests/support/files.h"
+#include "tests/support/posix/ordinary_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace tobrisk {
 namespace {
 
+using ::tobrisk::test_support::AsOrdinaryUser;
 using ::tobrisk::test_support::TempDir;
 using ::tobrisk::test_support::WriteFile;
 namespace fs = std::filesystem;
-
-// Runs `check` in a child process as an ordinary user (nobody, when the
-// tests run as root, since root passes every permission check); true when
-// it returned true there.
-bool AsOrdinaryUser(const std::function<bool()>& check) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
-        _exit(2);
-      }
-    }
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 TEST(PosixFolderListing, LinksCountForWhatTheyLeadToExceptFolders) {
   TempDir dir;
