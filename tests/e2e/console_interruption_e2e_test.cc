@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -96,15 +95,7 @@ TEST(ConsoleInterruptionE2eTest, SignalRightAfterAnOutputWriteLeavesWhatTheOutpu
 }
 
 // Whether the program's thread is blocked in a write() (Linux), from /proc.
-bool InWrite(int pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
-  long number = -1;
-  const bool read = std::fscanf(file, "%ld", &number) == 1;
-  std::fclose(file);
-  return read && number == SYS_write;
-}
+bool InWrite(int pid) { return BlockingSystemCall(pid) == SYS_write; }
 
 // Missing inputs whose lines ("FAILED: File <name> does not exist!", 31
 // bytes besides the name) add up to exactly `bytes` of standard output.

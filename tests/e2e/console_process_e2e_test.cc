@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,16 +134,11 @@ TEST(ConsoleProcessE2eTest, OutOfMemoryWithOnlyTheReserveLeftGivesTheReport) {
 // Whether the program's thread is in the pause after an input: the system
 // call it is blocked in, from /proc.
 bool InPause(int pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
-  long number = -1;
-  const bool read = std::fscanf(file, "%ld", &number) == 1;
-  std::fclose(file);
+  const long number = BlockingSystemCall(pid);
 #ifdef SYS_nanosleep
-  if (read && number == SYS_nanosleep) return true;
+  if (number == SYS_nanosleep) return true;
 #endif
-  return read && number == SYS_clock_nanosleep;
+  return number == SYS_clock_nanosleep;
 }
 
 // Interrupted in the pause after the first of two inputs: standard output,

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -164,6 +165,16 @@ std::string ReadToEnd(int fd) {
 }  // namespace
 
 std::string TargetName() { return Environment("TOBRISK_TARGET", "linux"); }
+
+long BlockingSystemCall(int pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return -1;
+  long number = -1;
+  if (std::fscanf(file, "%ld", &number) != 1) number = -1;
+  std::fclose(file);
+  return number;
+}
 
 RunResult RunProgram(const RunOptions& options) { return StartedProgram(options).Wait(); }
 

@@ -106,6 +106,11 @@ class StartedProgram {
   bool waited_ = false;
 };
 
+// The number of the system call that the thread of the process `pid` is
+// blocked in (Linux, from /proc/<pid>/syscall); -1 while it runs, or when
+// that cannot be read.
+long BlockingSystemCall(int pid);
+
 // "linux" or "win32": which build of the program is under test.
 std::string TargetName();
 
