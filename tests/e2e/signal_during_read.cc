@@ -9,6 +9,10 @@
 // ended (the chunk being copied fails), and the signal comes inside the
 // first write() to standard error that follows, the failure report's.
 // Every other call is left alone.
+
+// Fortified headers define pread() inline, which this library defines.
+#undef _FORTIFY_SOURCE
+
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/types.h>

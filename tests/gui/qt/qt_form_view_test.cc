@@ -386,7 +386,8 @@ TEST_F(QtFormViewTest, ProposalWithDotPartsAcceptedAsIsIsHandedOnNormalisedAndBy
     const std::string folder = dir_ / ("case" + std::to_string(++case_number));
     std::filesystem::create_directories(folder + "/sub");
     Photo(folder.substr(dir_.path().string().size() + 1) + "/" + name);
-    const std::string path = given.empty() ? folder + "/./sub/../" + name : given;
+    std::string path = given;
+    if (path.empty()) path.append(folder).append("/./sub/../").append(name);
     SCOPED_TRACE(path);
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder)));
     QtFormView started;
