@@ -1,15 +1,17 @@
 // Folder listing on POSIX systems. Each entry is looked at with fstatat
 // beside the folder's own descriptor, first without following a link: the
 // entry types that readdir reports are not given by every filesystem.
+#include "gui/posix/posix_folder_listing.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "core/file_system.h"
-#include "gui/folder_listing.h"
 
 namespace tobrisk {
 namespace {
@@ -32,6 +34,8 @@ class Directory {
 
 class PosixFolderListing final : public FolderListing {
  public:
+  explicit PosixFolderListing(const PosixDirectoryCalls& calls) : calls_(calls) {}
+
   bool IsFolder(const std::string& path) override {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -44,7 +48,7 @@ class PosixFolderListing final : public FolderListing {
     const int fd = dirfd(dir.get());
     for (;;) {
       errno = 0;
-      const dirent* entry = readdir(dir.get());
+      const dirent* entry = calls_.read_entry(dir.get());
       if (entry == nullptr) {
         if (errno != 0) return ErrnoStatus(errno);
         return IoStatus();
@@ -52,7 +56,7 @@ class PosixFolderListing final : public FolderListing {
       const char* name = entry->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
       struct stat info;
-      if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (calls_.stat_at(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) continue;  // gone since it was listed
         return ErrnoStatus(errno);
       }
@@ -64,7 +68,7 @@ class PosixFolderListing final : public FolderListing {
       } else if (S_ISLNK(info.st_mode)) {
         // A link counts for what it leads to, unless that is a folder.
         struct stat target;
-        if (fstatat(fd, name, &target, 0) == 0 && S_ISREG(target.st_mode)) {
+        if (calls_.stat_at(fd, name, &target, 0) == 0 && S_ISREG(target.st_mode)) {
           kind = EntryKind::kFile;
         }
       }
@@ -80,12 +84,19 @@ class PosixFolderListing final : public FolderListing {
   std::string FullPath(const std::string& path) override {
     return PlatformFileSystem().FullPath(path);
   }
+
+ private:
+  const PosixDirectoryCalls calls_;
 };
 
 }  // namespace
 
+std::unique_ptr<FolderListing> MakePosixFolderListing(const PosixDirectoryCalls& calls) {
+  return std::make_unique<PosixFolderListing>(calls);
+}
+
 FolderListing& PlatformFolderListing() {
-  static PosixFolderListing listing;
+  static PosixFolderListing listing{PosixDirectoryCalls()};
   return listing;
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "console/console_sink.h"
 #include "console/output_writer.h"
@@ -147,6 +150,43 @@ TEST(InterruptionGateDeathTest, TheEndOfAnInputIsHandedOnWhole) {
         sink.ScanFinished();
       },
       ::testing::ExitedWithCode(3), "device \\[\rWorking \\[100%\\]\r\n\\] pending \\[\\]");
+}
+
+// An ending on the interruption's own thread, as on Windows, whose
+// hand-on takes a while (a pipe read slowly): the program's thread meets
+// the end of its run meanwhile.
+std::atomic<bool> hand_on_started{false};
+void HandOnSlowlyAndEnd(std::string_view pending) {
+  hand_on_started = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ShowAndEnd(pending);
+}
+
+// The gate's close at the very end of the run, while an interruption on
+// another thread hands the last statement on: the close waits for the
+// process's end, so that the run never ends with exit code 0 first, with
+// the statement lost.
+TEST(InterruptionGateDeathTest, CloseWhileAnotherThreadHandsOnWaitsForTheEnd) {
+  EXPECT_EXIT(
+      {
+        FakeStandardOutput device;
+        device.kind = Kind::kPipe;
+        ended_device = &device;
+        OutputWriter out(device);
+        InterruptionGate gate;
+        gate.Open(out, HandOnSlowlyAndEnd);
+        out.SetGate(&gate);
+        out.Line("last");
+        std::thread interruption([&gate] {
+          std::string_view pending;
+          if (gate.Interrupt(&pending) != Action::kEndNow) std::_Exit(4);
+          HandOnSlowlyAndEnd(pending);
+        });
+        while (!hand_on_started) std::this_thread::yield();
+        gate.Close();
+        std::_Exit(0);  // the program's return from its run
+      },
+      ::testing::ExitedWithCode(3), "device \\[\\] pending \\[last\r\n\\]");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/step_counter.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/files.h"
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -311,6 +312,34 @@ TEST_F(ExtractFromFileTest, OutputNameThatIsADirectoryIsPassedOver) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "d_1.wav"));
   EXPECT_EQ(ReadFile(dir_ / "d_2.wav"), wave);
   EXPECT_EQ(WithoutProgress(sink_.calls)[4], "WriteLine:Extracted: " + (dir_ / "d_2.wav"));
+}
+
+// The platform's file services, recording every name that the existence
+// test is asked about.
+class ExistenceRecorder : public test_support::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  Existence TestExistence(const std::string& path) override {
+    looked_up.push_back(path);
+    return real().TestExistence(path);
+  }
+  Calls looked_up;
+};
+
+// Each chunk's search starts above the number the last one took: one
+// existence test per chunk, not one per number below it for every chunk.
+TEST_F(ExtractFromFileTest, ManyChunksLookUpEachOutputNameOnceInOrder) {
+  constexpr int kChunks = 40;
+  std::string input = "jpeg";
+  for (int i = 0; i < kChunks; ++i) input += MakeWave(8000, 1, 8, 2);
+  const std::string path = dir_ / "many.jpg";
+  WriteFile(path, input);
+  ExistenceRecorder files(PlatformFileSystem());
+  EXPECT_EQ(ExtractFromFile(path, sink_, files), kChunks);
+  Calls expected{path};
+  for (int i = 1; i <= kChunks; ++i)
+    expected.push_back(dir_ / ("many_" + std::to_string(i) + ".wav"));
+  EXPECT_EQ(files.looked_up, expected);
 }
 
 // Another run creates each of the first two names between the existence

@@ -94,6 +94,102 @@ TEST(ConsoleInterruptionE2eTest, SignalRightAfterAnOutputWriteLeavesWhatTheOutpu
   }
 }
 
+// SIGTERM while a read of the input is blocked (a preloaded pread() that
+// never returns): the run ends there, with the complete statements handed
+// on, without waiting for the read or going any further: neither the rest
+// of the chunk being copied nor the next input.
+struct SignalDuringRead {
+  const char* what;
+  const char* file;
+  std::int64_t offset;  // of the read that the signal comes during
+  std::string out;      // standard output after the banner
+  std::map<std::string, std::string> outputs;
+};
+
+TEST(ConsoleInterruptionE2eTest, SignalDuringABlockedReadEndsTheRunThere) {
+  if (!IsLinux()) GTEST_SKIP() << "a preloaded pread() is a Linux means";
+  const std::string chunk = MakeWave(8000, 1, 8, 70000);  // two blocks
+  const std::string first = Filler(3000) + chunk + Filler(100);
+  const std::string second = Filler(200) + MakeWave(8000, 1, 8, 10);
+  std::int64_t counter = 0;
+  const ModelResult a = ModelConsoleRun(first, "a.jpg", {"a_1.wav"}, counter);
+  const ModelResult b = ModelConsoleRun(second, "b.jpg", {"b_1.wav"}, counter);
+  // The step counter carried over from a.jpg gives b.jpg's progress
+  // report at its first step, before its first read.
+  ASSERT_EQ(b.out.rfind("Working [", 0), 0U);
+  const std::vector<SignalDuringRead> cases = {
+      {"the first scan read of the first input", "a.jpg", 0, "", {}},
+      {"the read of the chunk's second block",
+       "a.jpg",
+       3000 + 8 + 61440,
+       a.out.substr(0, a.out.find("Signature found.")),
+       {{"a_1.wav", chunk.substr(0, 8 + 61440)}}},
+      {"the first scan read of the next input",
+       "b.jpg",
+       0,
+       a.out + b.out.substr(0, b.out.find('\r') + 1),
+       {{"a_1.wav", chunk}}},
+  };
+  for (const SignalDuringRead& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "a.jpg", first);
+    WriteFile(dir / "b.jpg", second);
+    RunOptions options;
+    options.arguments = {"a.jpg", "b.jpg"};
+    options.directory = dir.path().string();
+    options.direct = true;
+    options.timeout_seconds = 30;
+    options.environment = {std::string("LD_PRELOAD=") + TOBRISK_SIGNAL_DURING_READ,
+                           std::string("TOBRISK_SIGNAL_READ_FILE=") + c.file,
+                           "TOBRISK_SIGNAL_READ_AT=" + std::to_string(c.offset)};
+    const RunResult result = RunProgram(options);
+
+    EXPECT_EQ(result.term_signal, SIGTERM);
+    EXPECT_EQ(result.exit_code, -1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, BannerLine() + c.out);
+    std::map<std::string, std::string> expected = c.outputs;
+    expected["a.jpg"] = first;
+    expected["b.jpg"] = second;
+    EXPECT_EQ(FolderContents(dir.path()), expected);
+  }
+}
+
+// A chunk fails while its output is being written (the input ends inside
+// it), and SIGTERM comes inside the failure report's first write: the
+// output's hold went with the output, so the report is not written and the
+// signal ends the process as by default instead of the run's exit code 1.
+TEST(ConsoleInterruptionE2eTest, SignalAfterAChunkFailedEndsTheProcessBeforeTheReport) {
+  if (!IsLinux()) GTEST_SKIP() << "a preloaded pread() is a Linux means";
+  TempDir dir;
+  const std::string chunk = MakeWave(8000, 1, 8, 70000);  // two blocks
+  const std::string first = Filler(3000) + chunk;
+  WriteFile(dir / "a.jpg", first);
+  std::int64_t counter = 0;
+  const ModelResult model = ModelConsoleRun(first, "a.jpg", {"a_1.wav"}, counter);
+  const std::size_t end = model.out.find("Signature found.");
+  ASSERT_NE(end, std::string::npos);
+
+  RunOptions options;
+  options.arguments = {"a.jpg"};
+  options.directory = dir.path().string();
+  options.direct = true;
+  options.timeout_seconds = 30;
+  options.environment = {
+      std::string("LD_PRELOAD=") + TOBRISK_SIGNAL_DURING_READ, "TOBRISK_SIGNAL_READ_FILE=a.jpg",
+      "TOBRISK_SIGNAL_READ_AT=" + std::to_string(3000 + 8 + 61440), "TOBRISK_SIGNAL_READ_CUT=1"};
+  const RunResult result = RunProgram(options);
+
+  EXPECT_EQ(result.term_signal, SIGTERM);
+  EXPECT_EQ(result.exit_code, -1);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, BannerLine() + model.out.substr(0, end));
+  EXPECT_EQ(FolderContents(dir.path()),
+            (std::map<std::string, std::string>{{"a.jpg", first},
+                                                {"a_1.wav", chunk.substr(0, 8 + 61440)}}));
+}
+
 // Whether the program's thread is blocked in a write() (Linux), from /proc.
 bool InWrite(int pid) { return BlockingSystemCall(pid) == SYS_write; }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +114,38 @@ TEST(ConsoleTerminalE2eTest, FailureReportShowsPathsOnATerminalAsOnStandardOutpu
     const std::string path = terminal ? Masked(dir / name) : dir / name;
     const std::string head = "Exception EFOpenError in module " + ModuleName() + " at ";
     const std::string tail = ".\r\nCannot open file \"" + path + "\". Not a regular file.\r\n\r\n";
+    ASSERT_EQ(result.err.size(), head.size() + 8 + tail.size()) << result.err;
+    EXPECT_EQ(result.err.substr(0, head.size()), head);
+    EXPECT_EQ(result.err.substr(head.size() + 8), tail);
+  }
+}
+
+// The report's module is the program's own file name, which may hold
+// control characters too: on a terminal they are '?', as in the message.
+TEST(ConsoleTerminalE2eTest, FailureReportMasksTheProgramsOwnNameOnATerminal) {
+  if (TargetName() != "linux") {
+    GTEST_SKIP() << "Windows names cannot hold control characters";
+  }
+  TempDir bin;
+  const std::string program_name = "tob\x1b]0;owned\a\r\nrisk";
+  const std::string program = bin / program_name;
+  std::filesystem::copy_file(ProgramUnderTest(), program);
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "on a terminal" : "in a file");
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "f.jpg").c_str(), 0644), 0);
+    RunOptions options;
+    options.program = program;
+    options.arguments = {"f.jpg"};
+    options.directory = dir.path().string();
+    options.stderr_terminal = terminal;
+    options.timeout_seconds = 30;
+    const RunResult result = RunProgram(options);
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string module = terminal ? Masked(program_name) : program_name;
+    const std::string head = "Exception EFOpenError in module " + module + " at ";
+    const std::string tail = "." + LineEnd() + "Cannot open file \"" + (dir / "f.jpg") +
+                             "\". Not a regular file." + LineEnd() + LineEnd();
     ASSERT_EQ(result.err.size(), head.size() + 8 + tail.size()) << result.err;
     EXPECT_EQ(result.err.substr(0, head.size()), head);
     EXPECT_EQ(result.err.substr(head.size() + 8), tail);

@@ -7,6 +7,9 @@
 
 namespace tobrisk::test_support {
 
+// The line end that the program writes after each of its lines.
+inline std::string LineEnd() { return "\r\n"; }
+
 // The banner line with its line end, in the bytes the build writes.
 inline std::string BannerLine() {
   const std::string letter = TargetName() == "win32" ? "\xE1" : "\xC3\xA1";

@@ -29,12 +29,12 @@ std::string Environment(const char* name, const char* fallback) {
   return value != nullptr && *value != '\0' ? value : fallback;
 }
 
-std::vector<std::string> CommandWords(const std::vector<std::string>& arguments) {
+std::vector<std::string> CommandWords(const RunOptions& options) {
   std::vector<std::string> words;
   std::istringstream launcher(Environment("TOBRISK_LAUNCHER", ""));
   for (std::string word; launcher >> word;) words.push_back(word);
-  words.push_back(Environment("TOBRISK_PROGRAM", TOBRISK_DEFAULT_PROGRAM));
-  words.insert(words.end(), arguments.begin(), arguments.end());
+  words.push_back(options.program.empty() ? ProgramUnderTest() : options.program);
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   return words;
 }
 
@@ -164,6 +164,8 @@ std::string ReadToEnd(int fd) {
 
 }  // namespace
 
+std::string ProgramUnderTest() { return Environment("TOBRISK_PROGRAM", TOBRISK_DEFAULT_PROGRAM); }
+
 std::string TargetName() { return Environment("TOBRISK_TARGET", "linux"); }
 
 long BlockingSystemCall(int pid) {
@@ -179,7 +181,7 @@ long BlockingSystemCall(int pid) {
 RunResult RunProgram(const RunOptions& options) { return StartedProgram(options).Wait(); }
 
 StartedProgram::StartedProgram(const RunOptions& options) : options_(options) {
-  const std::vector<std::string> words = CommandWords(options.arguments);
+  const std::vector<std::string> words = CommandWords(options);
   const User user = ChildUser(options);
   const std::string out_path = streams_ / "stdout";
   const std::string err_path = streams_ / "stderr";

@@ -62,6 +62,9 @@ struct RunOptions {
   // Standard error on a terminal of its own (as kTerminal) instead of a
   // file.
   bool stderr_terminal = false;
+  // The program to run instead of $TOBRISK_PROGRAM, for example a copy of
+  // it under another name.
+  std::string program = {};
 };
 
 struct RunResult {
@@ -110,6 +113,9 @@ class StartedProgram {
 // blocked in (Linux, from /proc/<pid>/syscall); -1 while it runs, or when
 // that cannot be read.
 long BlockingSystemCall(int pid);
+
+// The path of the program under test.
+std::string ProgramUnderTest();
 
 // "linux" or "win32": which build of the program is under test.
 std::string TargetName();

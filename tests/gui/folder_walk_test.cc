@@ -44,6 +44,8 @@ TEST(NameOrder, NamesComeInTheFileManagersNaturalOrder) {
       {"IMG_0009.jpg", "IMG_0010.jpg"},
       {"Trip 2", "Trip 10"},
       {"img_2.jpg", "IMG_3.jpg"},  // letters without regard to case
+      {"a.jpg", "Z.jpg"},          // up to the end of the range of capitals
+      {"_b.jpg", "A.jpg"},         // and from its start
       {"apple.jpg", "Banana.jpg"},
       {"a1b2.jpg", "a1b10.jpg"},  // every run of digits counts
       {"x99999999999999999999999.jpg", "x100000000000000000000000.jpg"},  // no overflow
@@ -51,8 +53,10 @@ TEST(NameOrder, NamesComeInTheFileManagersNaturalOrder) {
       {"photo.jpg", "photoa.jpg"},
       {"_a.jpg", "a.jpg"},
       {"a.jpg", "ab.jpg"},                 // a name before its longer forms
+      {"Trip", "Trip 2"},                  // even when one ends where the other goes on
       {"1.jpg", "01.jpg"},                 // equal but for zeros: fewer first
       {"01.jpg", "1a.jpg"},                // zeros only where all else is equal
+      {"1_01.jpg", "01_1.jpg"},            // the first run whose zeros differ decides
       {"A.jpg", "a.jpg"},                  // equal but for case: by bytes
       {"z.jpg", "\xc3\xa9t\xc3\xa9.jpg"},  // other bytes by their value
   };

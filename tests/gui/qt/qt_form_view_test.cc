@@ -375,6 +375,44 @@ TEST_F(QtFormViewTest, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
   QDir::setCurrent(before);
 }
 
+// The same proposal made from a path with "." and ".." parts, relative or
+// full: accepted unchanged, it is handed on as the full path without those
+// parts, and still in the bytes of the name.
+TEST_F(QtFormViewTest, ProposalWithDotPartsAcceptedAsIsIsHandedOnNormalisedAndByteTrue) {
+  const std::string name = "caf\xe9\xff.jpg";
+  const QString before = QDir::currentPath();
+  int case_number = 0;
+  for (const std::string& given : {std::string("./") + name, "sub/../" + name, std::string()}) {
+    const std::string folder = dir_ / ("case" + std::to_string(++case_number));
+    std::filesystem::create_directories(folder + "/sub");
+    Photo(folder.substr(dir_.path().string().size() + 1) + "/" + name);
+    std::string path = given;
+    if (path.empty()) path.append(folder).append("/./sub/../").append(name);
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder)));
+    QtFormView started;
+    started.show();
+    started.OpenFilesWhenShown({path});
+    auto* memo = started.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [memo] { return memo->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
+
+    QString proposal;
+    WhenModal<QFileDialog>([&proposal](QFileDialog* dialog) {
+      proposal = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      PressOpen(dialog, proposal);
+    });
+    started.findChild<QAction*>(QStringLiteral("O1"))->trigger();
+    const QStringList log = memo->toPlainText().split(u'\n');
+    ASSERT_EQ(log.size(), 11);
+    EXPECT_EQ(log[5].toStdString(),
+              "-- PROCESSING: 1 of 1 : " + folder + "/" + proposal.toStdString());
+    EXPECT_EQ(::tobrisk::test_support::ReadFile(folder + "/caf\xe9\xff_2.wav"),
+              ::tobrisk::test_support::ReadFile(folder + "/caf\xe9\xff_1.wav"));
+  }
+  QDir::setCurrent(before);
+}
+
 // A folder that the dialog cannot show, because its name is not valid in
 // the file-name encoding or because it has been removed, is not where the
 // dialog opens, so its file is not proposed there (where the same name
