@@ -53,6 +53,7 @@ std::optional<std::vector<RecordEntry>> ParseRecord(const std::string& text) {
   }
   if (first) return std::nullopt;
   std::vector<std::wstring> names;
+  names.reserve(entries.size());
   for (const RecordEntry& entry : entries) names.push_back(entry.name);
   if (!OnlyOurNames(names)) return std::nullopt;
   return entries;
