@@ -31,6 +31,10 @@ void SetConsoleOutputCodePage(unsigned code_page);
 // shows it in while the banner is written.
 std::string BannerBytes(std::string_view utf8_text);
 
+// The bytes that end a line on the platform: CR LF on Windows, LF on POSIX
+// systems, whose tools read a CR before the LF as part of the line.
+std::string_view LineEndBytes();
+
 // The input paths the program was started with.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 

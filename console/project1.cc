@@ -62,11 +62,12 @@ std::string_view MaskedCopy(std::string_view text, std::span<char, kFailureRepor
   }
   char report[kFailureReportLimit];
   const std::size_t size =
-      ComposeFailureReport(report, kind_name, module_name, ImageOffset(address), message);
+      ComposeFailureReport(report, kind_name, module_name, ImageOffset(address), message,
+                           LineEndBytes());
   WriteToStandardError(std::string_view(report, size));
   // An empty line follows the report, as it followed the report of the
   // program this one continues; the tests read the report so.
-  WriteToStandardError("\r\n");
+  WriteToStandardError(LineEndBytes());
   EndProcess(1);
 }
 
@@ -96,7 +97,7 @@ int Project1(int argc, char** argv) {
   PrepareProcess();
   // Nothing before the guarded region below allocates, so that running
   // out of memory at any point gives the report.
-  OutputWriter out(ProcessStandardOutput());
+  OutputWriter out(ProcessStandardOutput(), LineEndBytes());
   HandleInterruptions(out);
   try {
     if (!HoldMemoryReserve()) ReportOutOfMemory(out);

@@ -32,7 +32,7 @@ void ShowAndEnd(std::string_view pending) {
 TEST(InterruptionGate, BetweenStatementsTheBufferIsTakenOverAsItIs) {
   FakeStandardOutput device;
   device.kind = Kind::kDiskFile;
-  OutputWriter out(device, 8);
+  OutputWriter out(device, "\r\n", 8);
   InterruptionGate gate;
   gate.Open(out, ShowAndEnd);
   out.SetGate(&gate);
@@ -46,7 +46,7 @@ TEST(InterruptionGate, BetweenStatementsTheBufferIsTakenOverAsItIs) {
 
 TEST(InterruptionGate, OnAConsoleNothingIsLeftToHandOn) {
   FakeStandardOutput device;
-  OutputWriter out(device);
+  OutputWriter out(device, "\r\n");
   InterruptionGate gate;
   gate.Open(out, ShowAndEnd);
   out.SetGate(&gate);
@@ -59,7 +59,7 @@ TEST(InterruptionGate, OnAConsoleNothingIsLeftToHandOn) {
 TEST(InterruptionGate, ClosedOrNeverOpenedItHasNothingToHandOn) {
   FakeStandardOutput device;
   device.kind = Kind::kPipe;
-  OutputWriter out(device);
+  OutputWriter out(device, "\r\n");
   InterruptionGate gate;
   std::string_view pending = "unset";
   EXPECT_EQ(gate.Interrupt(&pending), Action::kEndNow);
@@ -84,7 +84,7 @@ TEST(InterruptionGateDeathTest, DuringAStatementItWaitsForTheStatementsEnd) {
         FakeStandardOutput device;
         device.kind = Kind::kPipe;
         ended_device = &device;
-        OutputWriter out(device, 8);
+        OutputWriter out(device, "\r\n", 8);
         InterruptionGate gate;
         gate.Open(out, ShowAndEnd);
         out.SetGate(&gate);
@@ -109,7 +109,7 @@ TEST(InterruptionGateDeathTest, HeldStatementsAreHandedOnTogether) {
         FakeStandardOutput device;
         device.kind = Kind::kPipe;
         ended_device = &device;
-        OutputWriter out(device, 8);
+        OutputWriter out(device, "\r\n", 8);
         InterruptionGate gate;
         gate.Open(out, ShowAndEnd);
         out.SetGate(&gate);
@@ -134,7 +134,7 @@ TEST(InterruptionGateDeathTest, TheEndOfAnInputIsHandedOnWhole) {
       {
         FakeStandardOutput device;
         ended_device = &device;
-        OutputWriter out(device);
+        OutputWriter out(device, "\r\n");
         InterruptionGate gate;
         gate.Open(out, ShowAndEnd);
         out.SetGate(&gate);
