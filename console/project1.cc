@@ -26,12 +26,13 @@ namespace {
 constexpr std::string_view kBanner =
     "Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov\xC3\xA1k";
 
-constexpr std::string_view kUsage[] = {
-    "Use to extract WAV from JPG files.",
-    "Usage: Tobrisk.exe <filename> , or <filename> <filename> ....",
-    "Wav files will be saved with following names: "
-    "<input_filename>_<wav_index>.wav",
-};
+// The usage text names the program as it is called on the platform.
+void WriteUsage(OutputWriter& out) {
+  out.Line("Use to extract WAV from JPG files.");
+  out.Line("Usage: " + std::string(UsageProgramName()) +
+           " <filename> , or <filename> <filename> ....");
+  out.Line("Wav files will be saved with following names: <input_filename>_<wav_index>.wav");
+}
 
 // The first characters of `text`, as many as `buffer` holds, with its
 // control characters masked; allocates nothing.
@@ -82,7 +83,7 @@ void Run(OutputWriter& out, int argc, char** argv) {
   SetConsoleOutputCodePage(kUtf8CodePage);
   const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   if (arguments.empty()) {
-    for (std::string_view line : kUsage) out.Line(line);
+    WriteUsage(out);
     Pause(2500);
     return;
   }

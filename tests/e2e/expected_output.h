@@ -30,7 +30,8 @@ inline std::string BannerLine() {
 
 inline std::string UsageLines() {
   return Line("Use to extract WAV from JPG files.") +
-         Line("Usage: Tobrisk.exe <filename> , or <filename> <filename> ....") +
+         Line("Usage: " + std::string(TargetName() == "win32" ? "Tobrisk.exe" : "tobrisk") +
+              " <filename> , or <filename> <filename> ....") +
          Line("Wav files will be saved with following names: <input_filename>_<wav_index>.wav");
 }
 
