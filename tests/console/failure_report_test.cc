@@ -7,9 +7,11 @@ namespace {
 
 TEST(FailureReport, TwoLinesWithKindModuleAddressAndMessage) {
   for (const std::string line_end : {"\r\n", "\n"}) {
+    std::string expected = "Exception EReadError in module tobrisk at 00001A2B." + line_end;
+    expected += "Stream read error.";
+    expected += line_end;
     EXPECT_EQ(ComposeFailureReport("EReadError", "tobrisk", 0x1A2B, "Stream read error", line_end),
-              "Exception EReadError in module tobrisk at 00001A2B." + line_end +
-                  "Stream read error." + line_end);
+              expected);
   }
 }
 

@@ -34,7 +34,10 @@ TEST(OutputWriter, LinesEndWithTheBytesItWasGiven) {
     out.Char('\r');
     out.LineEnd();
     out.HandOn();
-    EXPECT_EQ(device.All(), "banner" + line_end + "Working [3%]\r" + line_end);
+    std::string expected = "banner" + line_end;
+    expected += "Working [3%]\r";
+    expected += line_end;
+    EXPECT_EQ(device.All(), expected);
   }
 }
 
