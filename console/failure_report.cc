@@ -51,7 +51,8 @@ std::string ComposeFailureReport(std::string_view kind_name, std::string_view mo
                                  std::uint32_t offset, std::string_view message,
                                  std::string_view line_end) {
   char buffer[kFailureReportLimit];
-  return std::string(buffer, ComposeFailureReport(buffer, kind_name, module_name, offset, message, line_end));
+  return std::string(
+      buffer, ComposeFailureReport(buffer, kind_name, module_name, offset, message, line_end));
 }
 
 }  // namespace tobrisk

@@ -62,9 +62,8 @@ std::string_view MaskedCopy(std::string_view text, std::span<char, kFailureRepor
     message = MaskedCopy(message, masked_message);
   }
   char report[kFailureReportLimit];
-  const std::size_t size =
-      ComposeFailureReport(report, kind_name, module_name, ImageOffset(address), message,
-                           LineEndBytes());
+  const std::size_t size = ComposeFailureReport(report, kind_name, module_name,
+                                                ImageOffset(address), message, LineEndBytes());
   WriteToStandardError(std::string_view(report, size));
   // An empty line follows the report, as it followed the report of the
   // program this one continues; the tests read the report so.

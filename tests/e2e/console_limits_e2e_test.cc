@@ -93,8 +93,7 @@ TEST_F(ConsoleLimitsE2eTest, InputLargerThan2GiBIsScannedWhole) {
   const long baseline = BaselineKib();
   const RunResult result = Run({"huge.jpg"});
   const std::string progress = ProgressUpTo(size, tag);
-  EXPECT_EQ(result.out, BannerLine() + progress +
-                            Line("Signature found.") +
+  EXPECT_EQ(result.out, BannerLine() + progress + Line("Signature found.") +
                             Line("SampleRate:8000Hz , Channels:1 , BitsPerSample:8") +
                             Line("Extracted: huge_1.wav") + Line("\rWorking [100%]") +
                             Line("SUCCESS: Wav files extracted: 1 from huge.jpg"));

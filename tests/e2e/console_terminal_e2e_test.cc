@@ -112,7 +112,8 @@ TEST(ConsoleTerminalE2eTest, FailureReportShowsPathsOnATerminalAsOnStandardOutpu
     EXPECT_EQ(result.out, BannerLine());
     const std::string path = terminal ? Masked(dir / name) : dir / name;
     const std::string head = "Exception EFOpenError in module " + ModuleName() + " at ";
-    const std::string tail = Line(".") + Line("Cannot open file \"" + path + "\". Not a regular file.") + LineEnd();
+    const std::string tail =
+        Line(".") + Line("Cannot open file \"" + path + "\". Not a regular file.") + LineEnd();
     ASSERT_EQ(result.err.size(), head.size() + 8 + tail.size()) << result.err;
     EXPECT_EQ(result.err.substr(0, head.size()), head);
     EXPECT_EQ(result.err.substr(head.size() + 8), tail);

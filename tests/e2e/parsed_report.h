@@ -21,8 +21,8 @@ struct Report {
 // line, each line ended by the build's line end.
 inline ::testing::AssertionResult ParseReport(const std::string& err, Report* report) {
   const std::string end = LineEnd();
-  const std::regex form("Exception (\\w+) in module (.+) at [0-9A-F]{8}\\." + end +
-                        "([^\r\n]*)" + end + end);
+  const std::regex form("Exception (\\w+) in module (.+) at [0-9A-F]{8}\\." + end + "([^\r\n]*)" +
+                        end + end);
   std::smatch match;
   if (!std::regex_match(err, match, form)) {
     return ::testing::AssertionFailure() << "not a failure report: " << err;
