@@ -42,10 +42,7 @@ std::string_view UsageProgramName();
 // The input paths the program was started with.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// A plain wait of the calling thread, so that a console window that closes
-// at the end can be read: on Windows always; on POSIX systems only when
-// standard output is a terminal, since nothing closes there and a script
-// writing to a file or a pipe would only wait.
+// A plain wait of the calling thread.
 void Pause(unsigned milliseconds);
 
 // The executable's file name without its directory. Allocates nothing: it

@@ -32,7 +32,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 void Pause(unsigned milliseconds) {
-  if (isatty(STDOUT_FILENO) != 1) return;
   timespec left{static_cast<time_t>(milliseconds / 1000),
                 static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {

@@ -30,7 +30,7 @@ class ConsoleE2eTest : public ::testing::Test {
 
 TEST_F(ConsoleE2eTest, WithoutArgumentsExplainsItsUseAndTouchesNothing) {
   WriteFile(dir_ / "photo.jpg", Picture(100) + MakeWave(8000, 1, 8, 50));
-  const RunResult result = Run({}, PausingStdout());
+  const RunResult result = Run({});
   EXPECT_EQ(result.out, BannerLine() + UsageLines());
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
@@ -105,8 +105,7 @@ TEST_F(ConsoleE2eTest, SeveralInputsInOrderWithMissingOnesAndTheCounterCarried) 
   expected += Line("FAILED: File nothing.jpg does not exist!");
   // The counter leaves the same input twice with new numbers.
   expected += ModelConsoleRun(first, "a.jpg", {"a_2.wav"}, counter).out;
-  const RunResult result =
-      Run({"a.jpg", "-h", "*.gif", "b", "nothing.jpg", "a.jpg"}, PausingStdout());
+  const RunResult result = Run({"a.jpg", "-h", "*.gif", "b", "nothing.jpg", "a.jpg"});
   EXPECT_EQ(result.out, expected);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
@@ -114,38 +113,6 @@ TEST_F(ConsoleE2eTest, SeveralInputsInOrderWithMissingOnesAndTheCounterCarried) 
   EXPECT_GE(result.elapsed_ms, 3 * 800);
   EXPECT_EQ(ReadFile(dir_ / "a_2.wav"), ReadFile(dir_ / "a_1.wav"));
   EXPECT_EQ(ReadFile(dir_ / "b_1.wav"), second.substr(61));
-}
-
-// On Linux nothing closes at the end of a run, so the pauses are made only
-// for somebody at a terminal: a script writing to a file or a pipe gets the
-// same bytes without waiting. Ten inputs would wait 8 s, the usage text
-// 2.5 s; the bounds leave the run itself ample time.
-TEST_F(ConsoleE2eTest, ToAFileOrAPipeTheLinuxProgramDoesNotPause) {
-  if (TargetName() != "linux") GTEST_SKIP() << "Windows pauses whatever standard output is";
-  const std::string content = Filler(100) + MakeWave(8000, 1, 8, 30);
-  std::vector<std::string> inputs;
-  std::string expected = BannerLine();
-  std::int64_t counter = 0;
-  for (int i = 0; i < 10; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".jpg";
-    WriteFile(dir_ / name, content);
-    inputs.push_back(name);
-    expected += ModelConsoleRun(content, name, {"p" + std::to_string(i) + "_1.wav"}, counter).out;
-  }
-  for (const StdoutKind kind : {StdoutKind::kFile, StdoutKind::kPipe}) {
-    SCOPED_TRACE(kind == StdoutKind::kFile ? "to a file" : "to a pipe");
-    for (const std::string& name : inputs) {
-      std::filesystem::remove(dir_ / (name.substr(0, name.size() - 4) + "_1.wav"));
-    }
-    const RunResult inputs_run = Run(inputs, kind);
-    EXPECT_EQ(inputs_run.out, expected);
-    EXPECT_EQ(inputs_run.exit_code, 0);
-    EXPECT_LT(inputs_run.elapsed_ms, 4000);
-    const RunResult usage_run = Run({}, kind);
-    EXPECT_EQ(usage_run.out, BannerLine() + UsageLines());
-    EXPECT_EQ(usage_run.exit_code, 0);
-    EXPECT_LT(usage_run.elapsed_ms, 2000);
-  }
 }
 
 // An empty argument names no file and is no input: no "FAILED: File  does

@@ -141,10 +141,9 @@ bool InPause(int pid) {
   return number == SYS_clock_nanosleep;
 }
 
-// Interrupted in the pause after the first of two inputs: standard output
-// (a terminal on Linux, where the program pauses only there; a file under
-// Wine, whose buffer would otherwise die with the process) gets every
-// statement written up to then, standard error nothing, the outputs
+// Interrupted in the pause after the first of two inputs: standard output,
+// a file here, gets every statement written up to then (the buffer would
+// otherwise die with the process), standard error nothing, the outputs
 // stay, and the process ends as the interruption ends a program by
 // default: on Linux by the signal itself; under Wine, which turns SIGINT
 // into the console's Ctrl+C event, with STATUS_CONTROL_C_EXIT, of which
@@ -182,7 +181,6 @@ TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsAsByD
     RunOptions options;
     options.arguments = {"a.jpg", "b.jpg"};
     options.directory = dir.path().string();
-    options.stdout_kind = PausingStdout();
     options.direct = true;
     options.timeout_seconds = 30;
     StartedProgram program(options);
@@ -233,7 +231,6 @@ TEST(ConsoleProcessE2eTest, InterruptionThatIsIgnoredLeavesTheRunAlone) {
   RunOptions options;
   options.arguments = {"a.jpg"};
   options.directory = dir.path().string();
-  options.stdout_kind = PausingStdout();
   options.direct = true;
   options.timeout_seconds = 30;
   options.ignored_signals = {SIGHUP};

@@ -15,13 +15,6 @@ inline std::string LineEnd() { return TargetName() == "win32" ? "\r\n" : "\n"; }
 // `text` as one line of the build under test.
 inline std::string Line(const std::string& text) { return text + LineEnd(); }
 
-// A standard output on which the build under test makes its pauses (after
-// each input and after the usage text): on Linux only a terminal; Windows
-// pauses whatever standard output is, a file here.
-inline StdoutKind PausingStdout() {
-  return TargetName() == "win32" ? StdoutKind::kFile : StdoutKind::kTerminal;
-}
-
 // The banner line with its line end, in the bytes the build writes.
 inline std::string BannerLine() {
   const std::string letter = TargetName() == "win32" ? "\xE1" : "\xC3\xA1";
