@@ -53,6 +53,10 @@ std::string BannerBytes(std::string_view utf8_text) {
   return bytes;
 }
 
+std::string_view LineEndBytes() { return "\r\n"; }
+
+std::string_view UsageProgramName() { return "Tobrisk.exe"; }
+
 std::vector<std::string> ProgramArguments(int, char**) {
   // The C runtime's argv follows other quoting rules; the program splits the
   // command line itself, one ANSI character (one or two bytes) at a time.
