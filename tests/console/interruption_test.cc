@@ -172,7 +172,7 @@ TEST(InterruptionGateDeathTest, CloseWhileAnotherThreadHandsOnWaitsForTheEnd) {
         FakeStandardOutput device;
         device.kind = Kind::kPipe;
         ended_device = &device;
-        OutputWriter out(device);
+        OutputWriter out(device, "\r\n");
         InterruptionGate gate;
         gate.Open(out, HandOnSlowlyAndEnd);
         out.SetGate(&gate);
