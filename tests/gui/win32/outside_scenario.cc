@@ -4,6 +4,7 @@
 // folder_scenario.cc.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tests/gui/win32/scenarios.h"
 #include "tests/gui/win32/script_requests.h"
 #include "tests/gui/win32/user_input.h"
+#include "tests/gui/win32/wide_names.h"
 #include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
 
@@ -125,6 +127,32 @@ void CheckComWordsAreFiles(const std::string& program, const std::string& dir) {
   CloseAndCheckExit(words);
 }
 
+// Names that the ANSI code page lacks letters of (on code page 1252), as
+// Send To and a verb's "%1" hand them on: "płyta.jpg" beside its
+// look-alike "plyta.jpg", which holds no recording, and a Japanese name by
+// its full path. Each is taken by its short name; the look-alike is never
+// read.
+void CheckLookAlikesOnCommandLine(const std::string& program, const std::string& dir) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: command-line names outside the code page (code page %u)\n", GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\p\u0142yta.jpg";
+  const std::wstring japanese = Widened(dir) + L"\\\u65e5\u672c.jpg";
+  WriteFile(dir + "\\plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()) && WriteWide(japanese, Photo()),
+        "the pictures with names outside the code page are made");
+  const std::string first = ShortNameOf(chosen), second = ShortNameOf(japanese);
+  Gui gui;
+  if (!StartWide(program, dir, L" p\u0142yta.jpg \"" + japanese + L"\"", &gui)) return;
+  std::vector<std::string> expected = PhotoLines(first, 1, 2, first);
+  Append(&expected, PhotoLines(dir + "\\" + second, 2, 2, second));
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+        "each picture of the command line is taken by its short name:\n" + WindowText(gui.memo));
+  Check(!Exists(dir + "\\plyta_1.wav"), "the look-alike is never read");
+  CloseAndCheckExit(gui);
+}
+
 }  // namespace
 
 int RunFromOutside(const std::string& program, const std::string& dir, const std::string& drops,
@@ -147,6 +175,7 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
   CloseAndCheckExit(gui);
 
   CheckComWordsAreFiles(program, dir);
+  CheckLookAlikesOnCommandLine(program, dir);
   return Verdict();
 }
 

@@ -4,6 +4,7 @@
 
 #include <ole2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "tests/gui/win32/gui_checks.h"
 #include "tests/gui/win32/pictures.h"
 #include "tests/gui/win32/scenarios.h"
+#include "tests/gui/win32/wide_names.h"
 #include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
 
@@ -92,6 +94,43 @@ void CheckSecondVerbInNewWindow(const CLSID& clsid, const std::string& third, co
   }
 }
 
+// The verb on names that the ANSI code page lacks letters of (on code page
+// 1252): "płyta.jpg" beside its look-alike "plyta.jpg", which holds no
+// recording, and a Japanese name. A window of its own takes each by its
+// short name and recovers both; the look-alike is never read.
+void CheckLookAlikesThroughTheVerb(const CLSID& clsid, const std::string& dir) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: the verb on names outside the code page (code page %u)\n", GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\p\u0142yta.jpg";
+  const std::wstring japanese = Widened(dir) + L"\\\u65e5\u672c.jpg";
+  WriteFile(dir + "\\plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()) && WriteWide(japanese, Photo()),
+        "the pictures with names outside the code page are made");
+  const std::string first = ShortNameOf(chosen), second = ShortNameOf(japanese);
+  const std::vector<HWND> before = Forms();
+  FileList names({chosen, japanese});
+  DWORD entered = 0, dropped = 0;
+  const HRESULT result = DropOnTarget(clsid, names, &entered, &dropped);
+  Check(result == S_OK && dropped == DROPEFFECT_COPY, "the verb's drop of such names is taken");
+  Gui gui;
+  HWND form = nullptr;
+  for (HWND each : Forms()) {
+    if (std::find(before.begin(), before.end(), each) == before.end()) form = each;
+  }
+  if (form == nullptr || !Adopt(form, &gui)) {
+    Check(false, "the verb on names outside the code page opens a window");
+    return;
+  }
+  std::vector<std::string> expected = PhotoLines(dir + "\\" + first, 1, 2, first);
+  Append(&expected, PhotoLines(dir + "\\" + second, 2, 2, second));
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+        "each picture is taken by its short name:\n" + WindowText(gui.memo));
+  Check(!Exists(dir + "\\plyta_1.wav"), "the look-alike is never read");
+  CloseAndCheckExit(gui);
+}
+
 }  // namespace
 
 // Explorer's verb: its command line with the full path of a picture (one
@@ -147,6 +186,7 @@ int RunDropTarget(const std::string& clsid_text, const std::string& dir) {
     CheckSecondVerbInNewWindow(clsid, third, gui);
     CheckEqual(WindowText(gui.memo), expected, "the first window's log is as it was");
     CloseAndCheckExit(gui);
+    CheckLookAlikesThroughTheVerb(clsid, dir);
   }
   CoUninitialize();
   return Verdict();

@@ -37,6 +37,10 @@ bool StartCommand(const std::string& program, std::string command, const std::st
 // Starts the program in `dir` with `arguments` after its name.
 bool Start(const std::string& program, const std::string& dir, const std::string& arguments,
            Gui* gui);
+// The same with the wide `arguments`, as Explorer hands on names that the
+// ANSI code page cannot hold.
+bool StartWide(const std::string& program, const std::string& dir, const std::wstring& arguments,
+               Gui* gui);
 
 // Every window of the program, in any process.
 std::vector<HWND> Forms();
