@@ -1,16 +1,15 @@
 #include "platform/command_line_splitter.h"
 
 #include <optional>
-#include <type_traits>
 
 namespace tobrisk {
 namespace {
 
-template <typename Char>
-bool IsSeparator(Char c) {
-  const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+bool IsSeparator(char c) {
+  const auto code = static_cast<unsigned char>(c);
   return code >= 1 && code <= 32;
 }
+bool IsSeparator(wchar_t c) { return c >= 1 && c <= 32; }
 
 // One character a step: the wide form's.
 std::size_t WideStep(std::wstring_view, std::size_t at) { return at + 1; }

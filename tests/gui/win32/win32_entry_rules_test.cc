@@ -166,6 +166,7 @@ TEST(Win32EntryRules, PicturesThatTheCodePageShowsAlikeKeepOneOrder) {
   std::vector<int> order{0, 1, 2};
   do {
     std::vector<WIN32_FIND_DATAW> listed;
+    listed.reserve(order.size());
     for (const int i : order) listed.push_back(found[static_cast<std::size_t>(i)]);
     FoundListing listing(listed);
     EXPECT_EQ(ExpandFolders({"top"}, listing).files, in_order)

@@ -85,7 +85,7 @@ bool StartWideCommand(const std::string& program, std::wstring command, const st
 
 }  // namespace
 
-bool StartCommand(const std::string& program, std::string command, const std::string& dir,
+bool StartCommand(const std::string& program, const std::string& command, const std::string& dir,
                   Gui* gui) {
   return StartWideCommand(program, Widened(command), dir, gui);
 }

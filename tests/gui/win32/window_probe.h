@@ -31,7 +31,7 @@ std::string PanelText(const Gui& gui, int panel);
 // Starts `command` in `dir` (with `program`, the program it names, or the
 // one its first word names when `program` is empty), and finds its window,
 // the log and the status bar.
-bool StartCommand(const std::string& program, std::string command, const std::string& dir,
+bool StartCommand(const std::string& program, const std::string& command, const std::string& dir,
                   Gui* gui);
 
 // Starts the program in `dir` with `arguments` after its name.
