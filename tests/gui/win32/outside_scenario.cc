@@ -62,6 +62,28 @@ void CheckDroppedFiles(const Gui& gui, const std::string& drops, const std::stri
         "two dropped files run as a selection:\n" + WindowText(gui.memo));
 }
 
+// A dropped name that the ANSI code page lacks a letter of (on code page
+// 1252), beside its look-alike, which holds no recording: the picture is
+// taken by its short name. The drag source, an X program, names the file
+// in UTF-8.
+void CheckDroppedLookAlike(const Gui& gui, const std::string& drops, const std::string& dir,
+                           std::vector<std::string>* expected) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: a dropped name outside the code page (code page %u)\n", GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\drop p\u0142yta.jpg";
+  WriteFile(dir + "\\drop plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()), "the picture with a name outside the code page is made");
+  const std::string short_name = ShortNameOf(chosen);
+  CheckEqual(Drop(gui, drops, {"drop p\xC5\x82yta.jpg"}), "dropped",
+             "the drag of a name outside the code page");
+  Append(expected, PhotoLines(dir + "\\" + short_name, 1, 1, short_name));
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(*expected); }),
+        "the dropped picture is taken by its short name:\n" + WindowText(gui.memo));
+  Check(!Exists(dir + "\\drop plyta_1.wav"), "the look-alike is never read");
+}
+
 void CheckDroppedFile(const Gui& gui, const std::string& drops, const std::string& dir,
                       std::vector<std::string>* expected) {
   CheckEqual(Drop(gui, drops, {"d3.jpg"}), "dropped", "the drag of one file");
@@ -169,6 +191,7 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
     CheckDroppedFiles(gui, drops, dir, &expected);
     CheckDroppedFileAndFolder(gui, drops, dir, library, &expected);
     CheckDroppedEmptyFolder(gui, drops, dir, &expected);
+    CheckDroppedLookAlike(gui, drops, dir, &expected);
     CheckDroppedFile(gui, drops, dir, &expected);
     CheckDropsDuringRunIgnored(gui, drops, dir, library, &expected);
   }
