@@ -131,6 +131,29 @@ void CheckLookAlikesThroughTheVerb(const CLSID& clsid, const std::string& dir) {
   CloseAndCheckExit(gui);
 }
 
+// The verb's command line, `before` and `after` the slot of %1, with a
+// picture whose name the ANSI code page lacks a letter of (on code page
+// 1252) put in, beside its look-alike, which holds no recording: the
+// picture is taken by its short name.
+void CheckVerbOnALookAlike(const std::wstring& before, const std::wstring& after,
+                           const std::string& dir) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: the verb on a name outside the code page (code page %u)\n", GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\verb p\u0142yta.jpg";
+  WriteFile(dir + "\\verb plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()), "the picture with a name outside the code page is made");
+  const std::string short_name = ShortNameOf(chosen);
+  Gui gui;
+  if (!StartWideCommand("", before + chosen + after, WindowsFolder(), &gui)) return;
+  const std::string expected = Lines(PhotoLines(dir + "\\" + short_name, 1, 1, short_name));
+  Check(WaitFor([&] { return WindowText(gui.memo) == expected; }),
+        "the verb's picture is taken by its short name:\n" + WindowText(gui.memo));
+  Check(!Exists(dir + "\\verb plyta_1.wav"), "the look-alike is never read");
+  CloseAndCheckExit(gui);
+}
+
 }  // namespace
 
 // Explorer's verb: its command line with the full path of a picture (one
@@ -155,6 +178,8 @@ int RunVerb(std::string command, const std::string& dir) {
   Check(Exists(output) && ::tobrisk::test_support::ReadFile(output) == Recording(),
         "the recovered WAV is the picture's recording");
   CloseAndCheckExit(gui);
+  CheckVerbOnALookAlike(Widened(command.substr(0, slot)),
+                        Widened(command.substr(slot + picture.size())), dir);
   return Verdict();
 }
 

@@ -54,10 +54,6 @@ std::string PanelText(const Gui& gui, int panel) {
   return text;
 }
 
-namespace {
-
-// StartCommand with the wide `command`, as CreateProcessA makes it of an
-// ANSI one.
 bool StartWideCommand(const std::string& program, std::wstring command, const std::string& dir,
                       Gui* gui) {
   STARTUPINFOW startup = {};
@@ -82,8 +78,6 @@ bool StartWideCommand(const std::string& program, std::wstring command, const st
   Check(gui->memo != nullptr && gui->status_bar != nullptr, "the log and the status bar exist");
   return true;
 }
-
-}  // namespace
 
 bool StartCommand(const std::string& program, const std::string& command, const std::string& dir,
                   Gui* gui) {

@@ -34,6 +34,12 @@ std::string PanelText(const Gui& gui, int panel);
 bool StartCommand(const std::string& program, const std::string& command, const std::string& dir,
                   Gui* gui);
 
+// StartCommand with the wide `command`, as CreateProcessA makes it of an
+// ANSI one and as Explorer hands on names that the ANSI code page cannot
+// hold.
+bool StartWideCommand(const std::string& program, std::wstring command, const std::string& dir,
+                      Gui* gui);
+
 // Starts the program in `dir` with `arguments` after its name.
 bool Start(const std::string& program, const std::string& dir, const std::string& arguments,
            Gui* gui);
