@@ -350,6 +350,21 @@ check "Tobrisk.exe in a Command Prompt runs the installed one on the sample" \
 (cd "$work/reference" && wine "$build/console/Tobrisk.exe" voice-memo.jpg </dev/null >../reference.out)
 check "its report is the built program's" cmp -s "$work/memos.out" "$work/reference.out"
 check "the recovered WAV is the memo" cmp -s "$work/memos/voice-memo_1.wav" samples/memo.wav
+# The installed console program on a picture whose name the code page
+# holds only as a look-alike of another picture's name (code page 1252 has
+# no "ł"): it reads the picture named, by its short name, never the other.
+mkdir "$work/lookalike"
+cp samples/voice-memo.jpg "$work/lookalike/płyta.jpg"
+printf 'Not the chosen picture\r\n' >"$work/lookalike/plyta.jpg"
+cp -a "$work/lookalike" "$work/lookalike-before"
+check "Tobrisk.exe płyta.jpg beside plyta.jpg in a Command Prompt" \
+  bash -c 'cd "$1" && LC_ALL=C.UTF-8 wine cmd /c Tobrisk.exe płyta.jpg </dev/null >/dev/null' \
+  sh "$work/lookalike"
+check "  recovers the memo of płyta.jpg into one WAV, and nothing from plyta.jpg" \
+  bash -c 'wavs=("$1"/*.wav); [[ ${#wavs[@]} == 1 && ${wavs[0]} != */plyta_1.wav ]] &&
+    cmp -s "${wavs[0]}" samples/memo.wav' sh "$work/lookalike"
+check "  and leaves both pictures as they were" \
+  bash -c 'rm "$1"/*.wav && diff -r "$2" "$1"' sh "$work/lookalike" "$work/lookalike-before"
 check "the verb's registered command line recovers a picture's WAV in the window" \
   run_verb "$(key_values 'SystemFileAssociations\.jpg\shell\TobriskRecoverWav\command' |
     sed 's/^(Default) REG_SZ \(.*\)|$/\1/')"
