@@ -102,9 +102,10 @@ class ScanWindow {
   // `from` itself, or where the tags after the hole it lies in may start:
   // a tag needs four bytes, so the last three of a hole may begin one.
   std::int64_t PastHole(std::int64_t from) {
-    if (from < data_end_) return from;
+    if (from >= data_start_ && from < data_end_) return from;
     const std::int64_t data = std::min(input_.NextData(from), size_);
     const std::int64_t next = std::max(from, data - 3);
+    data_start_ = next;
     data_end_ = data < size_ ? std::min(std::max(input_.NextHole(data), data + 1), size_) : size_;
     // Where the filesystem cannot tell, everything counts as data.
     data_end_ = std::max(data_end_, next + 1);
@@ -163,8 +164,10 @@ class ScanWindow {
   bool viewed_ = false;
   bool reading_ = false;
   std::unique_ptr<std::uint8_t[]> buffer_;
-  // Where the run of data that the scan is in ends (a hole or the end of
-  // the input starts); 0 before the first look.
+  // The run of data the scan is in, from the last three bytes of the hole
+  // before it to where a hole or the end of the input starts; empty before
+  // the first look.
+  std::int64_t data_start_ = 0;
   std::int64_t data_end_ = 0;
 };
 
