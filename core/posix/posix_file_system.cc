@@ -77,6 +77,13 @@ class PosixInputFile final : public InputFile {
   const std::uint8_t* View(std::int64_t offset, std::size_t count) override {
     Unmap();
     if (count == 0 || !bus_handler_.Take()) return nullptr;
+    if (!viewed_) {
+      // The advice for reads front to back made each mapping of the file
+      // cost more than the search over it (measured on Linux 6.18); views
+      // do with the page faults' own read-ahead.
+      posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_NORMAL);
+      viewed_ = true;
+    }
     void* view = mmap(nullptr, count, PROT_READ, MAP_SHARED, fd_.get(), static_cast<off_t>(offset));
     // No address space left, or a filesystem that cannot map: read instead.
     if (view == MAP_FAILED) return nullptr;
@@ -115,6 +122,7 @@ class PosixInputFile final : public InputFile {
   BusHandlerHold bus_handler_;
   const std::uint8_t* view_ = nullptr;
   std::size_t view_length_ = 0;
+  bool viewed_ = false;
 };
 
 class PosixOutputFile final : public OutputFile {
