@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   const __m256i letter = _mm256_set1_epi8('R');
   std::uint64_t found = 0;
   for (off_t at = 0; at < info.st_size; at += kView) {
-    const auto length = static_cast<std::size_t>(info.st_size - at < kView ? info.st_size - at : kView);
+    const auto length =
+        static_cast<std::size_t>(info.st_size - at < kView ? info.st_size - at : kView);
     void* view = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, at);
     if (view == MAP_FAILED) {
       std::perror("mmap");
@@ -38,9 +39,9 @@ int main(int argc, char** argv) {
     __m256i sum = _mm256_setzero_si256();
     const auto flush = [&] {
       const __m256i sums = _mm256_sad_epu8(sum, _mm256_setzero_si256());
-      found += static_cast<std::uint64_t>(
-          _mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
-          _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+      found +=
+          static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                     _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
       sum = _mm256_setzero_si256();
     };
     for (; i + 32 <= length; i += 32) {

@@ -53,8 +53,8 @@ class HoldingOutput final : public OutputFile {
   }
 
   // The system's copy into the output is held as a write is.
-  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count,
-                      std::size_t* copied, IoStatus* status) override {
+  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count, std::size_t* copied,
+                      IoStatus* status) override {
     out_.Release();
     out_.Hold();
     return file_->CopyFrom(input, offset, count, copied, status);

@@ -121,8 +121,8 @@ class ScanWindow {
     const std::int64_t end = std::min(size_, data_end_ + 3);
     if (!reading_) {
       const std::int64_t view_start = from / kViewAlignment * kViewAlignment;
-      const std::int64_t view_end = std::min(
-          end, std::max(view_start + static_cast<std::int64_t>(view_span_) + 3, from + 4));
+      const std::int64_t view_end =
+          std::min(end, std::max(view_start + static_cast<std::int64_t>(view_span_) + 3, from + 4));
       const std::uint8_t* view =
           input_.View(view_start, static_cast<std::size_t>(view_end - view_start));
       if (view != nullptr) {

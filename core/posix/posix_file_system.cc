@@ -134,8 +134,8 @@ class PosixOutputFile final : public OutputFile {
     return error == 0 ? IoStatus() : ErrnoStatus(error);
   }
 
-  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count,
-                      std::size_t* copied, IoStatus* status) override {
+  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count, std::size_t* copied,
+                      IoStatus* status) override {
     *copied = 0;
     auto* source = dynamic_cast<PosixInputFile*>(&input.Innermost());
     if (source == nullptr) return KernelCopy::kNotSupported;

@@ -183,8 +183,7 @@ class ScanEquivalence {
     for (const std::string& path : paths) {
       RecordingSink sink;
       try {
-        const std::int32_t result =
-            ExtractFromFileWithWindow(path, sink, files, window);
+        const std::int32_t result = ExtractFromFileWithWindow(path, sink, files, window);
         outcome.ends.push_back("result " + std::to_string(result));
       } catch (const Exception& failure) {
         outcome.ends.push_back(FailureEnd(failure.KindName(), failure.Message()));
@@ -417,9 +416,7 @@ TEST(ScanEquivalence, ChunksAndTagsAcrossViewEnds) {
     bytes.replace(size - 5, 4, "RIFF");
     const std::string cut = bytes.substr(0, 3 * view - 20) + MakeChunk(5000, "short");
     const std::string long_chunk = bytes.substr(0, view - 100) + wave + bytes.substr(view);
-    check.Check({{bytes, cut, long_chunk},
-                 generate.FirstCount(),
-                 "shift " + std::to_string(shift)},
+    check.Check({{bytes, cut, long_chunk}, generate.FirstCount(), "shift " + std::to_string(shift)},
                 {5, view});
   }
 }

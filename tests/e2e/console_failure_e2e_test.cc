@@ -153,7 +153,8 @@ TEST_F(ConsoleFailureE2eTest, InputCutWhileItIsScannedGivesTheReadError) {
   const std::int64_t size = static_cast<std::int64_t>(content.size());
   for (int round = 0; round < 16; ++round) {
     WriteFile(dir_ / "cut.jpg", content);
-    for (int n = 1; n < 10; ++n) std::filesystem::remove(dir_ / ("cut_" + std::to_string(n) + ".wav"));
+    for (int n = 1; n < 10; ++n)
+      std::filesystem::remove(dir_ / ("cut_" + std::to_string(n) + ".wav"));
     const int at_view = 1 + static_cast<int>(random() % 3);
     const std::int64_t cut = round == 0   ? size - 1
                              : round == 1 ? (8 << 20) - 100

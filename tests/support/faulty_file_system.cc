@@ -31,8 +31,8 @@ class FaultyOutput : public OutputFile {
   }
 
   // A copy by the system meets the same capacity.
-  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count,
-                      std::size_t* copied, IoStatus* status) override {
+  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count, std::size_t* copied,
+                      IoStatus* status) override {
     if (left_ < 0) return real_->CopyFrom(input, offset, count, copied, status);
     const auto take =
         static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(count)));

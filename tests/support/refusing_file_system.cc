@@ -16,9 +16,7 @@ class UnmappedInput final : public ForwardingInput {
 class OutputWithoutKernelCopy final : public OutputFile {
  public:
   explicit OutputWithoutKernelCopy(std::unique_ptr<OutputFile> real) : real_(std::move(real)) {}
-  IoStatus Write(const void* data, std::size_t count) override {
-    return real_->Write(data, count);
-  }
+  IoStatus Write(const void* data, std::size_t count) override { return real_->Write(data, count); }
   KernelCopy CopyFrom(InputFile& /*input*/, std::int64_t /*offset*/, std::size_t /*count*/,
                       std::size_t* copied, IoStatus* /*status*/) override {
     *copied = 0;
@@ -41,8 +39,7 @@ IoStatus RefusingFileSystem::OpenForReading(const std::string& path,
   return status;
 }
 
-IoStatus RefusingFileSystem::CreateNew(const std::string& path,
-                                       std::unique_ptr<OutputFile>* file) {
+IoStatus RefusingFileSystem::CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) {
   std::unique_ptr<OutputFile> created;
   IoStatus status = real().CreateNew(path, &created);
   if (created && refuse_kernel_copies_) {

@@ -151,8 +151,9 @@ TEST(MappedScan, SparseInputsGiveWhatTheirBytesGive) {
       {"a tag that ends where a hole starts", 3 * mib, {{mib - 4, "RIFF"}, {2 * mib - 8, wave}}},
       {"a chunk over a hole", 5 * mib, {{100, over_hole}, {4 * mib, wave}}},
       {"a hole at the end", 3 * mib, {{0, wave}, {mib + 5, wave}}},
-      {"tags at size - 5 and size - 44", 2 * mib, {{2 * mib - 44, MakeChunk(2, "xx")},
-                                                   {2 * mib - 5, "RIFFx"}}},
+      {"tags at size - 5 and size - 44",
+       2 * mib,
+       {{2 * mib - 44, MakeChunk(2, "xx")}, {2 * mib - 5, "RIFFx"}}},
       {"a chunk cut by the end", 2 * mib, {{2 * mib - 30, MakeChunk(100, "cut")}}},
   };
   for (const Row& row : rows) {
@@ -166,8 +167,8 @@ TEST(MappedScan, SparseInputsGiveWhatTheirBytesGive) {
         for (const std::size_t window : {std::size_t{5}, std::size_t{1} << 20}) {
           ExpectAsModelled(model, path, files, window,
                            std::string(row.what) + (views ? ", views" : ", reads") +
-                               (copies ? ", kernel copies" : ", reads and writes") +
-                               ", window " + std::to_string(window));
+                               (copies ? ", kernel copies" : ", reads and writes") + ", window " +
+                               std::to_string(window));
         }
       }
     }
@@ -223,9 +224,10 @@ TEST(MappedScan, InputCutWhileItIsScannedIsTheReadError) {
     test_support::WriteFile(path, MixedInput(random, size));
     WatchedFileSystem files(PlatformFileSystem());
     const int at_view = 1 + static_cast<int>(random() % 6);
-    const std::int64_t cut =
-        round < 3 ? static_cast<std::int64_t>(size) - (round == 0 ? 1 : round == 1 ? 5 : 4000)
-                  : static_cast<std::int64_t>(random() % size);
+    const std::int64_t cut = round < 3 ? static_cast<std::int64_t>(size) - (round == 0   ? 1
+                                                                            : round == 1 ? 5
+                                                                                         : 4000)
+                                       : static_cast<std::int64_t>(random() % size);
     files.after_view = [&](int view) {
       if (view == at_view) {
         ASSERT_EQ(truncate(path.c_str(), cut), 0);
