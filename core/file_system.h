@@ -66,7 +66,7 @@ class InputFile {
 
 // Views start at multiples of this, which is a multiple of every page size
 // the platforms have.
-inline constexpr std::int64_t kViewAlignment = 64 * 1024;
+inline constexpr std::int64_t kViewAlignment = std::int64_t{64} << 10;
 
 // What a copy inside the system (OutputFile::CopyFrom) came to.
 enum class KernelCopy {

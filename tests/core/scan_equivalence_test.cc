@@ -403,7 +403,7 @@ TEST(ScanEquivalence, ChunksAndTagsAcrossViewEnds) {
   // over one, tags at size - 5 and size - 44, and a chunk cut by the end.
   ScanEquivalence check;
   Generator generate(64);
-  const std::size_t view = 64 * 1024;
+  const std::size_t view = std::size_t{64} << 10;
   const std::string wave = MakeWave(22050, 2, 16, 30000);  // longer than a view
   for (const std::int64_t shift : {-44, -5, -3, -1, 0, 1}) {
     std::string bytes = generate.RandomBytes(3 * view + 700);

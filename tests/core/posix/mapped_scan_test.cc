@@ -137,24 +137,24 @@ TEST(MappedScan, SparseInputsGiveWhatTheirBytesGive) {
   // Tags and chunks right before, at and after the ends of data runs, a
   // chunk whose body runs over a hole, a hole at the start and at the end.
   // Runs of data and holes of some multiple of the views' smallest span.
-  const std::int64_t mib = 256 << 10;
+  const std::int64_t unit = 256 << 10;
   const std::string wave = MakeWave(8000, 1, 8, 300);
-  const std::string over_hole = MakeChunk(3 * mib, "RIFF, and a hole after");
+  const std::string over_hole = MakeChunk(3 * unit, "RIFF, and a hole after");
   struct Row {
     const char* what;
     std::int64_t size;
     std::vector<std::pair<std::int64_t, std::string>> pieces;
   };
   const std::vector<Row> rows = {
-      {"a hole first, a wave at its end", 4 * mib, {{4 * mib - 400, wave}}},
-      {"a wave right after a hole", 3 * mib, {{mib, wave}, {2 * mib + 1, wave}}},
-      {"a tag that ends where a hole starts", 3 * mib, {{mib - 4, "RIFF"}, {2 * mib - 8, wave}}},
-      {"a chunk over a hole", 5 * mib, {{100, over_hole}, {4 * mib, wave}}},
-      {"a hole at the end", 3 * mib, {{0, wave}, {mib + 5, wave}}},
+      {"a hole first, a wave at its end", 4 * unit, {{4 * unit - 400, wave}}},
+      {"a wave right after a hole", 3 * unit, {{unit, wave}, {2 * unit + 1, wave}}},
+      {"a tag that ends where a hole starts", 3 * unit, {{unit - 4, "RIFF"}, {2 * unit - 8, wave}}},
+      {"a chunk over a hole", 5 * unit, {{100, over_hole}, {4 * unit, wave}}},
+      {"a hole at the end", 3 * unit, {{0, wave}, {unit + 5, wave}}},
       {"tags at size - 5 and size - 44",
-       2 * mib,
-       {{2 * mib - 44, MakeChunk(2, "xx")}, {2 * mib - 5, "RIFFx"}}},
-      {"a chunk cut by the end", 2 * mib, {{2 * mib - 30, MakeChunk(100, "cut")}}},
+       2 * unit,
+       {{2 * unit - 44, MakeChunk(2, "xx")}, {2 * unit - 5, "RIFFx"}}},
+      {"a chunk cut by the end", 2 * unit, {{2 * unit - 30, MakeChunk(100, "cut")}}},
   };
   for (const Row& row : rows) {
     TempDir dir;
