@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -263,6 +265,73 @@ TEST(MappedScan, FileMappedWholeAndCutIsTheReadError) {
     EXPECT_EQ(failure.Message(), "Stream read error");
   }
   EXPECT_EQ(files.views, 1);
+}
+
+// Outputs whose copies by the system fail with EIO after `copy_before`
+// bytes of every block, having copied those bytes.
+class FailingCopyFileSystem final : public ForwardingFileSystem {
+ public:
+  FailingCopyFileSystem(FileSystem& real, std::size_t copy_before)
+      : ForwardingFileSystem(real), copy_before_(copy_before) {}
+
+  IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override {
+    std::unique_ptr<OutputFile> created;
+    IoStatus status = real().CreateNew(path, &created);
+    if (created) *file = std::make_unique<Output>(std::move(created), copy_before_);
+    return status;
+  }
+
+ private:
+  class Output final : public OutputFile {
+   public:
+    Output(std::unique_ptr<OutputFile> real, std::size_t copy_before)
+        : real_(std::move(real)), copy_before_(copy_before) {}
+    IoStatus Write(const void* data, std::size_t count) override {
+      return real_->Write(data, count);
+    }
+    KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count,
+                        std::size_t* copied, IoStatus* status) override {
+      *copied = 0;
+      if (copy_before_ > 0) {
+        const KernelCopy result =
+            real_->CopyFrom(input, offset, std::min(count, copy_before_), copied, status);
+        if (result != KernelCopy::kCopied) return result;
+      }
+      *status = IoStatus::Failure(EIO, "Input/output error");
+      return KernelCopy::kFailed;
+    }
+    IoStatus Close() override { return real_->Close(); }
+
+   private:
+    std::unique_ptr<OutputFile> real_;
+    const std::size_t copy_before_;
+  };
+
+  const std::size_t copy_before_;
+};
+
+TEST(MappedScan, FailedKernelCopyIsDoneOverByReadingAndWriting) {
+  // A copy by the system that fails says nothing of which side failed:
+  // the rest of its block goes through reads and writes, which succeed
+  // here, so the chunks come out whole; a cut chunk is still the read
+  // error with every byte the input holds.
+  TempDir dir;
+  const std::string path = dir / "in.jpg";
+  std::mt19937 random(3);
+  std::string bytes = MixedInput(random, 3 << 20);
+  const std::string wave = MakeWave(8000, 2, 16, (1 << 20) + 5000);  // two blocks
+  bytes.replace(100000, wave.size(), wave);
+  for (const bool cut : {false, true}) {
+    test_support::WriteFile(path, cut ? bytes.substr(0, 100000 + (1 << 20) + 100) : bytes);
+    const ModelOutcome model = Model(path);
+    for (const std::size_t copy_before :
+         {std::size_t{0}, std::size_t{1000}, std::size_t{1} << 19}) {
+      FailingCopyFileSystem files(PlatformFileSystem(), copy_before);
+      ExpectAsModelled(
+          model, path, files, 1 << 20,
+          std::string(cut ? "cut" : "whole") + ", failing after " + std::to_string(copy_before));
+    }
+  }
 }
 
 // Opens `path` and maps its first bytes, so that the handler is installed.
