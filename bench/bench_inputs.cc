@@ -146,8 +146,8 @@ void WriteRepeated(const std::string& unit, std::int64_t size, const std::string
 }  // namespace
 
 std::vector<std::string> BenchInputKinds() {
-  return {"random",     "two-chunks",  "many-chunks", "hostile-R",
-          "hostile-RI", "hostile-RIF", "hostile-RIFR"};
+  return {"random",    "two-chunks", "many-chunks", "big-chunks",  "small-chunks",
+          "hostile-R", "hostile-RI", "hostile-RIF", "hostile-RIFR"};
 }
 
 std::vector<std::string> WriteBenchInput(const std::string& kind, std::int64_t size,
@@ -155,6 +155,8 @@ std::vector<std::string> WriteBenchInput(const std::string& kind, std::int64_t s
   if (kind == "random") return WriteRandomWithChunks(size, path, 0, 0);
   if (kind == "two-chunks") return WriteRandomWithChunks(size, path, 2, 4 << 20);
   if (kind == "many-chunks") return WriteRandomWithChunks(size, path, 10000, 4096);
+  if (kind == "big-chunks") return WriteRandomWithChunks(size, path, 1024, 1 << 20);
+  if (kind == "small-chunks") return WriteRandomWithChunks(size, path, 100000, 64);
   if (kind.rfind("hostile-", 0) == 0 && kind.size() > 8) {
     WriteRepeated(kind.substr(8), size, path);
     return {};

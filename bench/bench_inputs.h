@@ -13,6 +13,8 @@ namespace tobrisk::bench {
 //   two-chunks   random bytes with two 4 MiB wave chunks, at a third and
 //                at two thirds of the input
 //   many-chunks  random bytes with 10,000 small wave chunks spread evenly
+//   big-chunks   random bytes with 1,024 wave chunks of 1 MiB spread evenly
+//   small-chunks random bytes with 100,000 wave chunks of 64 bytes
 //   hostile-R, hostile-RI, hostile-RIF, hostile-RIFR
 //                the named piece of a tag, repeated: no tag at all
 std::vector<std::string> BenchInputKinds();

@@ -5,8 +5,8 @@
 namespace tobrisk {
 namespace {
 
-// A read means that the copy goes on (or the scan does): the last write
-// was not a chunk's last.
+// A read or a view means that the copy goes on (or the scan does): the
+// last write was not a chunk's last.
 class ReleasingInput final : public InputFile {
  public:
   ReleasingInput(std::unique_ptr<InputFile> file, OutputWriter& out)
@@ -17,6 +17,16 @@ class ReleasingInput final : public InputFile {
     out_.Release();
     return file_->ReadAt(offset, buffer, count, got);
   }
+  const std::uint8_t* View(std::int64_t offset, std::size_t count) override {
+    out_.Release();
+    return file_->View(offset, count);
+  }
+  bool FindTagInView(const std::uint8_t* data, std::size_t count, std::size_t* found) override {
+    return file_->FindTagInView(data, count, found);
+  }
+  std::int64_t NextData(std::int64_t offset) override { return file_->NextData(offset); }
+  std::int64_t NextHole(std::int64_t offset) override { return file_->NextHole(offset); }
+  InputFile& Innermost() override { return file_->Innermost(); }
 
  private:
   std::unique_ptr<InputFile> file_;
@@ -40,6 +50,14 @@ class HoldingOutput final : public OutputFile {
     out_.Release();
     out_.Hold();
     return file_->Write(data, count);
+  }
+
+  // The system's copy into the output is held as a write is.
+  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count, std::size_t* copied,
+                      IoStatus* status) override {
+    out_.Release();
+    out_.Hold();
+    return file_->CopyFrom(input, offset, count, copied, status);
   }
 
   IoStatus Close() override {

@@ -4,8 +4,8 @@
 //
 // Nothing tells which write to an output is a chunk's last, so each one
 // counts as the last until the copy goes on: from the start of a write to
-// an output until the next read or write begins, the output closes, or the
-// sink has handed on the chunk's "Extracted:" line and releases the hold
+// an output (or of a copy into it by the system) until the next read or write begins, the output
+// closes, or the sink has handed on the chunk's "Extracted:" line and releases the hold
 // (OutputWriter::Release), an interruption waits. One that comes during
 // the copy therefore ends the run before the next read or block, leaving
 // the partial output without lines; one that comes after the last block

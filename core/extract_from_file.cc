@@ -26,6 +26,14 @@ constexpr std::size_t kCopyBlock = 61440;
 // cost the system little per byte (smaller ones measured slower, larger
 // ones no faster), and the window stays far below the memory bound.
 constexpr std::size_t kScanWindow = std::size_t{1} << 20;
+// Where the file layer maps the input, the search runs over views of this
+// span instead: no copy into the process at all. Larger views measured no
+// faster, and one stays well below the memory bound.
+constexpr std::size_t kViewSpan = std::size_t{8} << 20;
+// Chunks are copied by the system in blocks of this size where it can;
+// each block is one wait at most for an interruption (see the console's
+// ReportKeepingFileSystem).
+constexpr std::size_t kKernelCopyBlock = std::size_t{1} << 20;
 
 void ReadExactly(InputFile& input, std::int64_t offset, void* buffer, std::size_t count) {
   std::size_t got = 0;
@@ -46,22 +54,27 @@ void WriteExactly(OutputFile& output, const void* data, std::size_t count) {
   if (!output.Write(data, count).ok()) Raise<EWriteError>();
 }
 
-// The part of the input that the tag search looks at, read in windows.
+// The part of the input that the tag search looks at: a read-only view of
+// the file where the file layer maps it, else a buffer read from it. Holes
+// of a sparse input, which read as zeros and so hold no tag, are stepped
+// over without being looked at.
 class ScanWindow {
  public:
-  // `capacity` is at least 4, the bytes of one tag.
-  ScanWindow(InputFile& input, std::int64_t size, std::size_t capacity)
-      : input_(input), size_(size), capacity_(capacity), buffer_(AllocateBuffer(capacity)) {}
+  // `capacity` is at least 4, the bytes of one tag; `view_span` is a
+  // multiple of kViewAlignment.
+  ScanWindow(InputFile& input, std::int64_t size, std::size_t capacity, std::size_t view_span)
+      : input_(input), size_(size), capacity_(capacity), view_span_(view_span) {}
 
   // First offset q in [from, to) at which a tag starts, or `to`. Every q
   // looked at must have its four bytes inside the input.
   std::int64_t FindTagBetween(std::int64_t from, std::int64_t to) {
     while (from < to) {
+      from = PastHole(from);
+      if (from >= to) break;
       Load(from, to);
       const std::int64_t last_start = std::min(to, start_ + length_ - 3);
       const auto count = static_cast<std::size_t>(last_start - from);
-      const std::uint8_t* data = buffer_.get() + (from - start_);
-      const std::size_t found = FindTag(data, count);
+      const std::size_t found = Search(data_ + (from - start_), count);
       if (found < count) return from + static_cast<std::int64_t>(found);
       from = last_start;
     }
@@ -69,49 +82,105 @@ class ScanWindow {
   }
 
   bool TagAt(std::int64_t offset) {
+    // Four bytes of a hole are zeros.
+    if (PastHole(offset) > offset) return false;
     Load(offset, offset + 1);
-    return IsTag(buffer_.get() + (offset - start_));
+    return Search(data_ + (offset - start_), 1) == 0;
   }
 
+  // Whether some of the input was looked at through views.
+  bool viewed() const { return viewed_; }
+
  private:
-  static std::unique_ptr<std::uint8_t[]> AllocateBuffer(std::size_t capacity) {
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]);
-    if (!buffer) Raise<EOutOfMemory>();
-    return buffer;
+  std::size_t Search(const std::uint8_t* data, std::size_t count) {
+    if (!mapped_) return FindTag(data, count);
+    std::size_t found = 0;
+    if (!input_.FindTagInView(data, count, &found)) Raise<EReadError>();
+    return found;
+  }
+
+  // `from` itself, or where the tags after the hole it lies in may start:
+  // a tag needs four bytes, so the last three of a hole may begin one.
+  std::int64_t PastHole(std::int64_t from) {
+    if (from >= data_start_ && from < data_end_) return from;
+    const std::int64_t data = std::min(input_.NextData(from), size_);
+    const std::int64_t next = std::max(from, data - 3);
+    data_start_ = next;
+    data_end_ = data < size_ ? std::min(std::max(input_.NextHole(data), data + 1), size_) : size_;
+    // Where the filesystem cannot tell, everything counts as data.
+    data_end_ = std::max(data_end_, next + 1);
+    return next;
   }
 
   // Makes the window hold the bytes of the tags that start at `from`, and as
   // many after it as fit, but no further than the four bytes of the tag that
-  // would start just before `to`.
+  // would start just before `to` (a view, which costs nothing until touched,
+  // may reach further) nor than the three bytes past the data around `from`.
   void Load(std::int64_t from, std::int64_t to) {
     if (from >= start_ && from + 4 <= start_ + length_) return;
+    const std::int64_t end = std::min(size_, data_end_ + 3);
+    if (!reading_) {
+      const std::int64_t view_start = from / kViewAlignment * kViewAlignment;
+      const std::int64_t view_end =
+          std::min(end, std::max(view_start + static_cast<std::int64_t>(view_span_) + 3, from + 4));
+      const std::uint8_t* view =
+          input_.View(view_start, static_cast<std::size_t>(view_end - view_start));
+      if (view != nullptr) {
+        mapped_ = true;
+        viewed_ = true;
+        data_ = view;
+        start_ = view_start;
+        length_ = view_end - view_start;
+        return;
+      }
+      // Not mapped here: the rest of the input is read.
+      reading_ = true;
+      mapped_ = false;
+      length_ = 0;
+    }
+    if (!buffer_) {
+      buffer_.reset(new (std::nothrow) std::uint8_t[capacity_]);
+      if (!buffer_) Raise<EOutOfMemory>();
+    }
     const std::int64_t wanted =
-        std::min<std::int64_t>({static_cast<std::int64_t>(capacity_), size_ - from, to - from + 3});
-    const auto count = static_cast<std::size_t>(wanted);
+        std::min<std::int64_t>({static_cast<std::int64_t>(capacity_), end - from, to - from + 3});
     // The input was measured once; a file that shrinks under the scan is a
     // read failure, not a shorter scan.
-    ReadExactly(input_, from, buffer_.get(), count);
+    ReadExactly(input_, from, buffer_.get(), static_cast<std::size_t>(wanted));
+    data_ = buffer_.get();
     start_ = from;
     length_ = wanted;
   }
 
   InputFile& input_;
-  std::int64_t size_;
-  std::size_t capacity_;
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  const std::int64_t size_;
+  const std::size_t capacity_;
+  const std::size_t view_span_;
+  // The bytes of [start_, start_ + length_): the view's or the buffer's.
+  const std::uint8_t* data_ = nullptr;
   std::int64_t start_ = 0;
   std::int64_t length_ = 0;
+  bool mapped_ = false;
+  bool viewed_ = false;
+  bool reading_ = false;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  // The run of data the scan is in, from the last three bytes of the hole
+  // before it to where a hole or the end of the input starts; empty before
+  // the first look.
+  std::int64_t data_start_ = 0;
+  std::int64_t data_end_ = 0;
 };
 
 class Extraction {
  public:
   Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files, InputFile& input,
-             std::size_t window_size, std::int64_t last_number)
+             std::size_t window_size, std::size_t view_span, std::int64_t last_number)
       : base_(RemoveExtension(path)),
         sink_(sink),
         files_(files),
         input_(input),
         window_size_(window_size),
+        view_span_(view_span),
         last_number_(last_number) {}
 
   // The scan loop over one input: each step increments StepCounter, gives a
@@ -124,7 +193,7 @@ class Extraction {
     if (!input_.Length(&size).ok()) Raise<EReadError>();
     const std::int64_t limit = size - 4;
     const std::int64_t report_after = size / 30;
-    ScanWindow window(input_, size, window_size_);
+    ScanWindow window(input_, size, window_size_, view_span_);
     std::int64_t position = 0;
     while (position < limit) {
       // The step that gives the next report is the k-th from here.
@@ -145,6 +214,13 @@ class Extraction {
       sink_.ShowProgress("Working [" + FormatPercent(position, size) + "%]");
       StepCounter = 0;
       position = window.TagAt(position) ? ExtractChunk(position) : position + 1;
+    }
+    // A file cut inside the last page of a view gives no fault there: the
+    // rest of that page reads as zeros. Measured again, it is the read
+    // error it would have been when read.
+    if (window.viewed()) {
+      std::int64_t now = 0;
+      if (!input_.Length(&now).ok() || now < size) Raise<EReadError>();
     }
   }
 
@@ -195,11 +271,38 @@ class Extraction {
     return tag + 8 + static_cast<std::int64_t>(chunk_size);
   }
 
+  // Copies `count` bytes from `offset`, by the system where it can, block
+  // by block. A block that the input cannot fill is copied as far as it got
+  // before the read error, so a cut chunk leaves every byte the input holds
+  // in the output.
+  void Copy(std::int64_t offset, std::uint32_t count, OutputFile& output) {
+    std::uint32_t left = count;
+    while (left > 0) {
+      const std::size_t n = std::min<std::size_t>(left, kKernelCopyBlock);
+      std::size_t copied = 0;
+      IoStatus status;
+      const KernelCopy result = output.CopyFrom(input_, offset, n, &copied, &status);
+      offset += static_cast<std::int64_t>(copied);
+      left -= static_cast<std::uint32_t>(copied);
+      if (result == KernelCopy::kNotSupported) break;
+      if (result == KernelCopy::kCopied) {
+        if (copied < n) Raise<EReadError>();
+        continue;
+      }
+      // The system's copy does not say whether reading or writing failed:
+      // the rest of the block once more through a buffer tells.
+      const std::size_t rest = n - copied;
+      CopyThroughBuffer(offset, static_cast<std::uint32_t>(rest), output);
+      offset += static_cast<std::int64_t>(rest);
+      left -= static_cast<std::uint32_t>(rest);
+    }
+    CopyThroughBuffer(offset, left, output);
+  }
+
   // Copies `count` bytes from `offset` through one buffer, block by block:
   // each block is read exactly and then written. A block that the input
-  // cannot fill is written as far as it got before the read error, so a
-  // cut chunk leaves every byte the input holds in the output.
-  void Copy(std::int64_t offset, std::uint32_t count, OutputFile& output) {
+  // cannot fill is written as far as it got before the read error.
+  void CopyThroughBuffer(std::int64_t offset, std::uint32_t count, OutputFile& output) {
     if (count == 0) return;
     const std::size_t block = std::min<std::size_t>(count, kCopyBlock);
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[block]);
@@ -220,6 +323,7 @@ class Extraction {
   FileSystem& files_;
   InputFile& input_;
   const std::size_t window_size_;
+  const std::size_t view_span_;
   // Kept from one chunk to the next on purpose: a chunk whose header is
   // cut short by the end of the file replaces only the bytes it has, and
   // reports the rest as the previous chunk left them.
@@ -229,11 +333,8 @@ class Extraction {
   std::int64_t last_number_;
 };
 
-}  // namespace
-
-std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
-                                       FileSystem& files, std::size_t window_size,
-                                       std::int64_t last_number) {
+std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& files,
+                     std::size_t window_size, std::size_t view_span, std::int64_t last_number) {
   // Only what is known to be missing is reported as missing; an input that
   // cannot be reached goes on to the open, which says why.
   if (files.TestExistence(path) == Existence::kMissing) {
@@ -249,7 +350,7 @@ std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& 
   std::int32_t chunk_count = 0;
   try {
     Extraction extraction(path, sink, files, *input, std::max<std::size_t>(window_size, 4),
-                          last_number);
+                          view_span, last_number);
     extraction.Scan();
     chunk_count = extraction.chunk_count();
   } catch (...) {
@@ -271,8 +372,19 @@ std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& 
   return chunk_count;
 }
 
+}  // namespace
+
+std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
+                                       FileSystem& files, std::size_t window_size,
+                                       std::int64_t last_number) {
+  const auto alignment = static_cast<std::size_t>(kViewAlignment);
+  const std::size_t view_span = std::max<std::size_t>(
+      alignment, (std::min(window_size, kViewSpan) + alignment - 1) / alignment * alignment);
+  return Extract(path, sink, files, window_size, view_span, last_number);
+}
+
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files) {
-  return ExtractFromFileWithWindow(path, sink, files, kScanWindow);
+  return Extract(path, sink, files, kScanWindow, kViewSpan, 0);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink) {

@@ -14,9 +14,10 @@
 namespace tobrisk {
 
 // `window_size` counts bytes; sizes below 4, the bytes of one tag, count
-// as 4. `last_number` is the output number the call counts on from, as if
-// it had used it already (0, as for every real call, starts at 1), so that
-// tests reach numbers beyond 32 bits without billions of lookups.
+// as 4. Where the input is mapped, views span the window size rounded up
+// to a multiple of kViewAlignment (at most the programs' span). `last_number` is the output number
+// the call counts on from, as if it had used it already (0, as for every real call, starts at 1),
+// so that tests reach numbers beyond 32 bits without billions of lookups.
 std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
                                        FileSystem& files, std::size_t window_size,
                                        std::int64_t last_number = 0);

@@ -31,6 +31,48 @@ class InputFile {
   // then 0 and nothing in `buffer` counts.
   virtual IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
                           std::size_t* got) = 0;
+
+  // Makes the `count` bytes at `offset` readable in memory, read-only, and
+  // returns where they start, or null when the file is not mapped here (the
+  // platform has no guarded views, the filesystem cannot map, no address
+  // space is left); the bytes are then read with ReadAt. `offset` is a
+  // multiple of kViewAlignment and the bytes lie inside the length measured.
+  // The view lasts until the next View call or the file's end. Its bytes
+  // may only be searched through FindTagInView: a file cut under a view
+  // makes touching it fault.
+  virtual const std::uint8_t* View(std::int64_t offset, std::size_t count) = 0;
+
+  // FindTag over `count` starts at `data`, which lies with the starts'
+  // three bytes beyond inside the current view. Sets `found` and returns
+  // true, or returns false when the file could not deliver those bytes (it
+  // was cut while they were searched): the read error.
+  virtual bool FindTagInView(const std::uint8_t* data, std::size_t count, std::size_t* found) = 0;
+
+  // The first offset at or after `offset` (inside the file) that may hold
+  // data: everything in between is a hole, which reads as zeros. At or
+  // beyond the file's end when nothing but holes follows; `offset` itself
+  // where the filesystem cannot tell.
+  virtual std::int64_t NextData(std::int64_t offset) = 0;
+
+  // The first offset after `offset`, an offset of data, where a hole or the
+  // file's end starts; at or beyond the file's end where the filesystem
+  // cannot tell.
+  virtual std::int64_t NextHole(std::int64_t offset) = 0;
+
+  // The file of the platform's layer under any wrappers, for operations
+  // between two of its files (OutputFile::CopyFrom).
+  virtual InputFile& Innermost() { return *this; }
+};
+
+// Views start at multiples of this, which is a multiple of every page size
+// the platforms have.
+inline constexpr std::int64_t kViewAlignment = std::int64_t{64} << 10;
+
+// What a copy inside the system (OutputFile::CopyFrom) came to.
+enum class KernelCopy {
+  kCopied,        // `copied` bytes went; fewer than asked means the input ended
+  kNotSupported,  // the system cannot copy between these files: read and write
+  kFailed,        // the copy failed after `copied` bytes; the status says why
 };
 
 // An output created for writing, used by nobody else while it is open.
@@ -44,6 +86,12 @@ class OutputFile {
   // Appends all `count` bytes; fails when the file could not take them all
   // (what it did take stays in the file).
   virtual IoStatus Write(const void* data, std::size_t count) = 0;
+
+  // Appends up to `count` bytes of `input` from `offset`, copied by the
+  // system without passing through this process, and sets `copied` to the
+  // number appended. Bytes appended before a failure stay in the file.
+  virtual KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count,
+                              std::size_t* copied, IoStatus* status) = 0;
 
   // Closes the file, once; fails when the system reports that closing
   // failed, which on some filesystems (network, FUSE, quotas) means that

@@ -1,38 +1,43 @@
 #!/usr/bin/env bash
-# Times whole processes on the same warm-cache inputs: tobrisk, cat (the
-# cost of just reading the input, the limit) and the file carvers foremost
-# and scalpel, set up to carve RIFF/WAVE. Counts user plus system CPU
-# seconds of each process (so tobrisk's fixed pauses do not count), takes
-# the median of RUNS runs, prints a Markdown table and draws the
+# Times whole processes on warm-cache inputs, in interleaved pairs: each
+# pair's two commands run one after the other, RUNS times, so that both
+# meet the same moments of a shared machine. Counts user plus system CPU
+# seconds of each process (so tobrisk's fixed pauses do not count) and
+# prints, per pair, the minimum and the median of each and the ratio of
+# the medians; then peak resident memory of tobrisk per input. Draws the
 # throughput chart docs/throughput.svg.
 #
-#   scripts/bench.sh [SIZE_MIB]     (default 1024; RUNS=5 by default)
+#   scripts/bench.sh [SIZE_MIB]     (default 1024; RUNS=7 by default)
 #
-# The inputs (kinds in bench/bench_inputs.h) go to a temporary folder on
-# disk and are removed at the end. tobrisk's outputs are checked against
-# the chunks embedded in each input.
+# The pairs:
+#   - on SIZE MiB with two wave chunks: tobrisk against cat, against a
+#     plain AVX2 pass over a mapping of the file (bench/mapped_pass.cc, the
+#     floor of looking at every byte once), and foremost against tobrisk;
+#   - on SIZE MiB of random bytes: tobrisk against cat; on each hostile
+#     input (partial tags repeated), tobrisk against tobrisk on random;
+#   - 1,024 chunks of 1 MiB and 100,000 chunks of 64 bytes: tobrisk
+#     against `cp -r` of the same chunks as files;
+#   - a 64 GiB sparse file with one wave at its end: tobrisk alone.
+# tobrisk's outputs are checked against the chunks embedded in each input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 size_mib=${1:-1024}
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 size=$((size_mib * 1024 * 1024))
-kinds=(random two-chunks many-chunks hostile-R hostile-RI hostile-RIF hostile-RIFR)
 chart=docs/throughput.svg
 
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target tobrisk make_bench_input >/dev/null
+cmake --build --preset linux --target tobrisk make_bench_input mapped_pass >/dev/null
 tobrisk=$PWD/build/linux/console/tobrisk
 make_input=$PWD/build/linux/bench/make_bench_input
-
-tools=(cat tobrisk)
-for carver in foremost scalpel; do
-  if command -v "$carver" >/dev/null; then
-    tools+=("$carver")
-  else
-    echo "note: $carver is not installed (apt-get install $carver); left out" >&2
-  fi
-done
+mapped_pass=$PWD/build/linux/bench/mapped_pass
+has_foremost=0
+if command -v foremost >/dev/null; then
+  has_foremost=1
+else
+  echo "note: foremost is not installed (apt-get install foremost); left out" >&2
+fi
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/tobrisk-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -48,116 +53,158 @@ cpu_seconds() {
     printf "%.3f\n", s }'
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-# The carvers' configuration: one RIFF/WAVE rule whose largest carve is
-# the size of the input's chunks.
-write_carver_config() {
-  printf 'wav\ty\t%s\tRIFF????WAVE\n' "$1" >"$work/carver.conf"
-}
-
-run_tool() {  # tool input-folder
-  local tool=$1 folder=$2
+# One run of a tool on an input folder; prints its CPU seconds.
+run_tool() {  # tool folder
+  local tool=$1 folder=$2 seconds
   case $tool in
     cat) cpu_seconds cat "$folder/input.jpg" ;;
+    mapped-pass) cpu_seconds "$mapped_pass" "$folder/input.jpg" ;;
     tobrisk)
-      local seconds
       seconds=$(cd "$folder" && cpu_seconds "$tobrisk" input.jpg)
-      rm -f "$folder"/input_*.wav
+      find "$folder" -maxdepth 1 -name 'input_*.wav' -delete
       echo "$seconds" ;;
     foremost)
-      cpu_seconds foremost -Q -c "$work/carver.conf" -i "$folder/input.jpg" -o "$work/out"
-      rm -rf "$work/out" ;;
-    scalpel)
-      cpu_seconds scalpel -c "$work/carver.conf" -o "$work/out" "$folder/input.jpg"
-      rm -rf "$work/out" ;;
+      seconds=$(cpu_seconds foremost -Q -c "$work/carver.conf" -i "$folder/input.jpg" \
+        -o "$work/out")
+      rm -rf "$work/out"
+      echo "$seconds" ;;
+    cp-r)
+      seconds=$(cpu_seconds cp -r "$folder/chunks" "$work/copy")
+      rm -rf "$work/copy"
+      echo "$seconds" ;;
   esac
 }
 
-# tobrisk's outputs must be the embedded chunks, byte for byte.
-check_outputs() {  # input-folder
-  local folder=$1 count=0 expected
+# tobrisk's outputs must be the embedded chunks, byte for byte: as many,
+# and the same bytes in the order of their numbers (one cmp for 100,000
+# chunks instead of 100,000).
+check_outputs() {  # folder
+  local folder=$1 count made
   (cd "$folder" && "$tobrisk" input.jpg >/dev/null)
-  for expected in "$folder"/chunks/*.wav; do
-    [[ -e $expected ]] || continue
-    count=$((count + 1))
-    cmp -s "$expected" "$folder/input_$(basename "$expected")" ||
-      { echo "tobrisk output $(basename "$expected") differs from the chunk" >&2; exit 1; }
-  done
-  local made
-  made=$(find "$folder" -name 'input_*.wav' | wc -l)
+  count=$(find "$folder/chunks" -name '*.wav' | wc -l)
+  made=$(find "$folder" -maxdepth 1 -name 'input_*.wav' | wc -l)
   ((made == count)) || { echo "tobrisk made $made outputs, expected $count" >&2; exit 1; }
-  rm -f "$folder"/input_*.wav
-  echo "$count"
+  if ((count > 0)); then
+    cmp -s <(cd "$folder/chunks" && printf '%s\n' *.wav | sort -n | xargs cat) \
+      <(cd "$folder" && printf '%s\n' input_*.wav | sort -t_ -k2 -n | xargs cat) ||
+      { echo "tobrisk's outputs differ from the chunks" >&2; exit 1; }
+  fi
+  find "$folder" -maxdepth 1 -name 'input_*.wav' -delete
 }
 
-results=$work/results  # lines: kind tool seconds
-: >"$results"
-declare -A chunks memory
-for kind in "${kinds[@]}"; do
-  folder=$work/$kind
+declare -A rss
+peak_rss() {  # folder label
+  rss[$2]=$( (cd "$1" && /usr/bin/time -f %M "$tobrisk" input.jpg 2>&1 >/dev/null) | tail -n 1)
+  find "$1" -maxdepth 1 -name 'input_*.wav' -delete
+}
+
+make_folder() {  # kind size
+  local folder=$work/$1
   mkdir -p "$folder/chunks"
-  echo "== $kind: writing $size_mib MiB" >&2
-  "$make_input" "$kind" "$size" "$folder/input.jpg" "$folder/chunks"
-  chunk_size=$(find "$folder/chunks" -name '*.wav' -printf '%s\n' -quit)
-  write_carver_config "${chunk_size:-4194304}"
-  cat "$folder/input.jpg" >/dev/null  # warm the cache
-  chunks[$kind]=$(check_outputs "$folder")
-  memory[$kind]=$( (cd "$folder" && /usr/bin/time -f %M "$tobrisk" input.jpg 2>&1 >/dev/null) | tail -n 1)
-  rm -f "$folder"/input_*.wav
-  for tool in "${tools[@]}"; do
-    seconds=$(for ((run = 0; run < runs; run++)); do run_tool "$tool" "$folder"; done | median)
-    echo "   $tool: $seconds s" >&2
-    echo "$kind $tool $seconds" >>"$results"
+  echo "== $1: writing $(($2 / 1024 / 1024)) MiB" >&2
+  "$make_input" "$1" "$2" "$folder/input.jpg" "$folder/chunks"
+  # Warm the cache.
+  cat "$folder/input.jpg" >/dev/null
+  find "$folder/chunks" -type f -exec cat {} + >/dev/null
+  check_outputs "$folder"
+  peak_rss "$folder" "$1"
+}
+
+stats() {  # file of seconds: prints "min median"
+  sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%s %s\n", v[1], v[int((NR + 1) / 2)] }'
+}
+
+pairs=$work/pairs  # lines: label a-tool a-min a-median b-tool b-min b-median target
+: >"$pairs"
+medians=$work/medians  # lines: kind tool median
+: >"$medians"
+
+# Runs a pair interleaved and records it.
+pair() {  # label target a-tool a-folder b-tool b-folder
+  local label=$1 target=$2 a=$3 a_folder=$4 b=$5 b_folder=$6 run
+  : >"$work/a"
+  : >"$work/b"
+  for ((run = 0; run < runs; run++)); do
+    run_tool "$a" "$a_folder" >>"$work/a"
+    run_tool "$b" "$b_folder" >>"$work/b"
   done
-  rm -rf "$folder"
+  read -r a_min a_median < <(stats "$work/a")
+  read -r b_min b_median < <(stats "$work/b")
+  echo "   $label: $a $a_median s, $b $b_median s" >&2
+  echo "$label|$a|$a_min|$a_median|$b|$b_min|$b_median|$target" >>"$pairs"
+  echo "$(basename "$a_folder") $a $a_median" >>"$medians"
+  echo "$(basename "$b_folder") $b $b_median" >>"$medians"
+}
+
+make_folder two-chunks "$size"
+printf 'wav\ty\t%s\tRIFF????WAVE\n' $((4 << 20)) >"$work/carver.conf"
+pair "two wave chunks, $size_mib MiB" "<= 0.75" tobrisk "$work/two-chunks" cat "$work/two-chunks"
+pair "two wave chunks, $size_mib MiB" "<= 1.15" tobrisk "$work/two-chunks" \
+  mapped-pass "$work/two-chunks"
+if ((has_foremost)); then
+  pair "two wave chunks, $size_mib MiB" ">= 10" foremost "$work/two-chunks" \
+    tobrisk "$work/two-chunks"
+fi
+rm -rf "$work/two-chunks"
+
+make_folder random "$size"
+pair "random, $size_mib MiB" "" tobrisk "$work/random" cat "$work/random"
+for kind in hostile-R hostile-RI hostile-RIF hostile-RIFR; do
+  make_folder "$kind" "$size"
+  pair "$kind against random, per byte" "<= 1.5" tobrisk "$work/$kind" tobrisk "$work/random"
+  rm -rf "${work:?}/$kind"
+done
+rm -rf "$work/random"
+
+make_folder big-chunks $((1024 * ((1 << 20) + 4096)))
+pair "1,024 chunks of 1 MiB" "<= 1.0" tobrisk "$work/big-chunks" cp-r "$work/big-chunks"
+rm -rf "$work/big-chunks"
+make_folder small-chunks $((100000 * 128))
+pair "100,000 chunks of 64 bytes" "<= 0.65" tobrisk "$work/small-chunks" \
+  cp-r "$work/small-chunks"
+rm -rf "$work/small-chunks"
+
+# 64 GiB of hole, then one wave of 4 MiB.
+sparse=$work/sparse
+mkdir -p "$sparse/chunks"
+"$make_input" two-chunks $((16 << 20)) "$work/source.jpg" "$sparse/chunks"
+rm -f "$work/source.jpg" "$sparse/chunks/2.wav"
+truncate -s $((64 << 30)) "$sparse/input.jpg"
+cat "$sparse/chunks/1.wav" >>"$sparse/input.jpg"
+check_outputs "$sparse"
+peak_rss "$sparse" sparse-64GiB
+: >"$work/a"
+for ((run = 0; run < runs; run++)); do run_tool tobrisk "$sparse" >>"$work/a"; done
+read -r sparse_min sparse_median < <(stats "$work/a")
+
+echo
+echo "Warm cache, user + system CPU seconds of whole processes, $runs interleaved runs per pair:"
+echo
+echo "| pair | A | A min | A median | B | B min | B median | A / B (medians) | target |"
+echo "|---|---|---:|---:|---|---:|---:|---:|---:|"
+awk -F'|' '{
+  ratio = $7 > 0 ? sprintf("%.2f", $4 / $7) : "-"
+  printf "| %s | %s | %.3f s | %.3f s | %s | %.3f s | %.3f s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, ratio, $8
+}' "$pairs"
+echo
+echo "64 GiB sparse file with one wave at its end: tobrisk $sparse_min s min, $sparse_median s median (target: under 1 s)"
+echo
+echo "| input | tobrisk peak RSS |"
+echo "|---|---:|"
+for label in two-chunks random hostile-R hostile-RI hostile-RIF hostile-RIFR big-chunks \
+  small-chunks sparse-64GiB; do
+  echo "| $label | $((rss[$label] / 1024)) MiB |"
 done
 
-# The table: CPU seconds and throughput per tool and input.
-echo
-echo "Input of $size_mib MiB, warm cache, user + system CPU seconds (median of $runs runs) and throughput:"
-echo
-header="| input | chunks | tobrisk max RSS |"
-rule="|---|---:|---:|"
-for tool in "${tools[@]}"; do header+=" $tool |"; rule+="---:|"; done
-echo "$header"
-echo "$rule"
-for kind in "${kinds[@]}"; do
-  row="| $kind | ${chunks[$kind]} | $((memory[$kind] / 1024)) MiB |"
-  for tool in "${tools[@]}"; do
-    row+=$(awk -v k="$kind" -v t="$tool" -v mib="$size_mib" '$1 == k && $2 == t {
-      if ($3 > 0) printf " %.3f s (%.2f GiB/s) |", $3, mib / 1024 / $3
-      else printf " %.3f s |", $3 }' "$results")
-  done
-  echo "$row"
-done
-echo
-awk -v mib="$size_mib" '
-  { s[$1 " " $2] = $3 }
-  END {
-    base = s["two-chunks tobrisk"]
-    if (base > 0) {
-      printf "two chunks: tobrisk / cat = %.2f", base / s["two-chunks cat"]
-      if (s["two-chunks foremost"] > 0) printf "; foremost / tobrisk = %.1f", s["two-chunks foremost"] / base
-      if (s["two-chunks scalpel"] > 0) printf "; scalpel / tobrisk = %.1f", s["two-chunks scalpel"] / base
-      printf "\n"
-    }
-    if (s["random tobrisk"] > 0) {
-      printf "tobrisk per byte, hostile / random:"
-      split("hostile-R hostile-RI hostile-RIF hostile-RIFR", h, " ")
-      for (i = 1; i <= 4; i++) printf " %s %.2f", h[i], s[h[i] " tobrisk"] / s["random tobrisk"]
-      printf "\n"
-    }
-  }' "$results"
-
-# The chart: one group of bars per input, one bar per tool, in GiB/s of
-# CPU time.
+# The chart: throughput per CPU second of each tool on the inputs of
+# SIZE MiB, from the medians above.
 mkdir -p docs
-awk -v mib="$size_mib" -v runs="$runs" -v tool_list="${tools[*]}" -v kind_list="${kinds[*]}" '
-  { s[$1 " " $2] = $3 }
+awk -v mib="$size_mib" -v runs="$runs" '
+  { key = $1 " " $2; if (!(key in s)) { s[key] = $3 } }
   END {
-    nt = split(tool_list, tools, " "); nk = split(kind_list, kinds, " ")
-    split("#9e9e9e #1f77b4 #ff7f0e #2ca02c", colour, " ")
+    nk = split("two-chunks random hostile-R hostile-RI hostile-RIF hostile-RIFR", kinds, " ")
+    nt = split("cat mapped-pass tobrisk foremost", tools, " ")
+    split("#9e9e9e #8c564b #1f77b4 #ff7f0e", colour, " ")
     top = 0
     for (k = 1; k <= nk; k++) for (t = 1; t <= nt; t++) {
       v = s[kinds[k] " " tools[t]]; g[k, t] = v > 0 ? mib / 1024 / v : 0
@@ -170,12 +217,13 @@ awk -v mib="$size_mib" -v runs="$runs" -v tool_list="${tools[*]}" -v kind_list="
     printf "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
     printf "<text x=\"10\" y=\"20\" font-size=\"14\" font-weight=\"bold\">Throughput in GiB per CPU second, %d MiB inputs, warm cache (median of %d runs)</text>\n", mib, runs
     for (t = 1; t <= nt; t++) {
-      printf "<rect x=\"%d\" y=\"32\" width=\"12\" height=\"12\" fill=\"%s\"/><text x=\"%d\" y=\"42\">%s</text>\n", left + (t - 1) * 100, colour[t], left + (t - 1) * 100 + 16, tools[t]
+      printf "<rect x=\"%d\" y=\"32\" width=\"12\" height=\"12\" fill=\"%s\"/><text x=\"%d\" y=\"42\">%s</text>\n", left + (t - 1) * 110, colour[t], left + (t - 1) * 110 + 16, tools[t]
     }
     for (k = 1; k <= nk; k++) {
       y0 = 60 + (k - 1) * group
       printf "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n", left - 8, y0 + nt * bar / 2 + 4, kinds[k]
       for (t = 1; t <= nt; t++) {
+        if (g[k, t] == 0) continue
         w = g[k, t] / top * width; y = y0 + (t - 1) * bar
         printf "<rect x=\"%d\" y=\"%d\" width=\"%.1f\" height=\"%d\" fill=\"%s\"/>", left, y, w, bar - 2, colour[t]
         printf "<text x=\"%.1f\" y=\"%d\" font-size=\"10\">%.2f</text>\n", left + w + 4, y + bar - 4, g[k, t]
@@ -183,6 +231,6 @@ awk -v mib="$size_mib" -v runs="$runs" -v tool_list="${tools[*]}" -v kind_list="
     }
     printf "<line x1=\"%d\" y1=\"55\" x2=\"%d\" y2=\"%d\" stroke=\"black\"/>\n", left, left, height - 30
     printf "</svg>\n"
-  }' "$results" >"$chart"
+  }' "$medians" >"$chart"
 echo
 echo "chart: $chart"

@@ -7,14 +7,17 @@
 // output holds a write lock and an exclusive BSD lock.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "core/file_system.h"
+#include "core/posix/view_fault_guard.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/posix/write_all.h"
 
@@ -35,9 +38,16 @@ int LockWholeFile(int fd, short type) {
   return errno;
 }
 
+constexpr std::int64_t kNoOffset = std::numeric_limits<std::int64_t>::max();
+
 class PosixInputFile final : public InputFile {
  public:
   explicit PosixInputFile(UniqueFd fd) : fd_(std::move(fd)) {}
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+  ~PosixInputFile() override { Unmap(); }
+
+  int descriptor() const { return fd_.get(); }
 
   IoStatus Length(std::int64_t* length) override {
     struct stat info;
@@ -64,8 +74,55 @@ class PosixInputFile final : public InputFile {
     return IoStatus();
   }
 
+  const std::uint8_t* View(std::int64_t offset, std::size_t count) override {
+    Unmap();
+    if (count == 0 || !bus_handler_.Take()) return nullptr;
+    if (!viewed_) {
+      // The advice for reads front to back made each mapping of the file
+      // cost more than the search over it (measured on Linux 6.18); views
+      // do with the page faults' own read-ahead.
+      posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_NORMAL);
+      viewed_ = true;
+    }
+    void* view = mmap(nullptr, count, PROT_READ, MAP_SHARED, fd_.get(), static_cast<off_t>(offset));
+    // No address space left, or a filesystem that cannot map: read instead.
+    if (view == MAP_FAILED) return nullptr;
+    view_ = static_cast<const std::uint8_t*>(view);
+    view_length_ = count;
+    return view_;
+  }
+
+  bool FindTagInView(const std::uint8_t* data, std::size_t count, std::size_t* found) override {
+    return FindTagGuarded(view_, view_length_, data, count, found);
+  }
+
+  std::int64_t NextData(std::int64_t offset) override {
+    const off_t data = lseek(fd_.get(), static_cast<off_t>(offset), SEEK_DATA);
+    if (data >= 0) return data;
+    // ENXIO: only holes from there to the end. Anything else (a filesystem
+    // or system without the question): no hole known.
+    return errno == ENXIO ? kNoOffset : offset;
+  }
+
+  std::int64_t NextHole(std::int64_t offset) override {
+    const off_t hole = lseek(fd_.get(), static_cast<off_t>(offset), SEEK_HOLE);
+    return hole > offset ? hole : kNoOffset;
+  }
+
  private:
+  void Unmap() {
+    if (view_ != nullptr) munmap(const_cast<std::uint8_t*>(view_), view_length_);
+    view_ = nullptr;
+    view_length_ = 0;
+  }
+
   UniqueFd fd_;
+  // Before the first view, and so while the file is not mapped, no handler
+  // of this input is installed.
+  BusHandlerHold bus_handler_;
+  const std::uint8_t* view_ = nullptr;
+  std::size_t view_length_ = 0;
+  bool viewed_ = false;
 };
 
 class PosixOutputFile final : public OutputFile {
@@ -75,6 +132,44 @@ class PosixOutputFile final : public OutputFile {
   IoStatus Write(const void* data, std::size_t count) override {
     const int error = WriteAll(fd_.get(), static_cast<const char*>(data), count);
     return error == 0 ? IoStatus() : ErrnoStatus(error);
+  }
+
+  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count, std::size_t* copied,
+                      IoStatus* status) override {
+    *copied = 0;
+    auto* source = dynamic_cast<PosixInputFile*>(&input.Innermost());
+    if (source == nullptr) return KernelCopy::kNotSupported;
+    std::size_t done = 0;
+    while (done < count) {
+      auto from = static_cast<off_t>(offset) + static_cast<off_t>(done);
+      const ssize_t put =
+          copy_file_range(source->descriptor(), &from, fd_.get(), nullptr, count - done, 0);
+      if (put < 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        *copied = done;
+        // The system, the filesystems or this pair of files do not copy.
+        if (error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+          return KernelCopy::kNotSupported;
+        }
+        *status = ErrnoStatus(error);
+        return KernelCopy::kFailed;
+      }
+      if (put == 0) {
+        // The end of the input, unless the filesystem copies nothing where
+        // it could read (some special filesystems do): that is the read
+        // and write's to tell.
+        char probe = 0;
+        if (pread(source->descriptor(), &probe, 1, from) != 0) {
+          *copied = done;
+          return KernelCopy::kNotSupported;
+        }
+        break;
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    *copied = done;
+    return KernelCopy::kCopied;
   }
 
   IoStatus Close() override {

@@ -8,6 +8,7 @@
 // is ever replaced, and nobody else can open it while it is written.
 #include <windows.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,23 @@ class Win32InputFile final : public InputFile {
     return IoStatus();
   }
 
+  // A view could not be guarded here (the i686 compiler has no structured
+  // exception handling to catch the fault of a file cut under it): the
+  // scan reads.
+  const std::uint8_t* View(std::int64_t /*offset*/, std::size_t /*count*/) override {
+    return nullptr;
+  }
+  bool FindTagInView(const std::uint8_t* /*data*/, std::size_t /*count*/,
+                     std::size_t* /*found*/) override {
+    return false;
+  }
+
+  // No hole is known: every byte is looked at.
+  std::int64_t NextData(std::int64_t offset) override { return offset; }
+  std::int64_t NextHole(std::int64_t /*offset*/) override {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+
  private:
   UniqueHandle handle_;
 };
@@ -73,6 +91,13 @@ class Win32OutputFile final : public OutputFile {
   IoStatus Close() override {
     const DWORD error = handle_.Close();
     return error == 0 ? IoStatus() : SystemStatus(error);
+  }
+
+  // Chunks are read and written.
+  KernelCopy CopyFrom(InputFile& /*input*/, std::int64_t /*offset*/, std::size_t /*count*/,
+                      std::size_t* copied, IoStatus* /*status*/) override {
+    *copied = 0;
+    return KernelCopy::kNotSupported;
   }
 
   IoStatus Write(const void* data, std::size_t count) override {

@@ -51,6 +51,13 @@ class WatchedFileSystem final : public test_support::ForwardingFileSystem {
       files_.after_write(written_);
       return status;
     }
+    KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count,
+                        std::size_t* copied, IoStatus* status) override {
+      const KernelCopy result = real_->CopyFrom(input, offset, count, copied, status);
+      written_ += *copied;
+      files_.after_write(written_);
+      return result;
+    }
     IoStatus Close() override {
       files_.at_close();
       return real_->Close();
@@ -78,19 +85,25 @@ void CheckAndEnd(std::string_view pending) {
   std::_Exit(3);
 }
 
+// The moment after the first block of the copy, whatever size the blocks
+// have (the system's copies take larger ones than reading and writing).
+constexpr std::size_t kAfterFirstBlock = static_cast<std::size_t>(-1);
+
 struct Moment {
   const char* what;
   std::size_t at_size;  // after the write that brings the output to this size;
-                        // 0 for the close
+                        // 0 for the close, kAfterFirstBlock after the first
+                        // block
   Action action;        // what the interruption is told then
   bool lines;           // whether the chunk's report lines are handed on
 };
 
 TEST(ReportKeepingFileSystemDeathTest, InterruptionAfterAWriteHandsOnWhatBelongsToIt) {
-  const std::string chunk = test_support::MakeWave(8000, 1, 8, 70000);  // two blocks
+  // Two blocks or more, also of the system's copy.
+  const std::string chunk = test_support::MakeWave(8000, 1, 8, (1 << 20) + 70000);
   const Moment moments[] = {
       {"after the last byte", chunk.size(), Action::kDeferred, true},
-      {"after the first block", 8 + 61440, Action::kDeferred, false},
+      {"after the first block", kAfterFirstBlock, Action::kDeferred, false},
       {"after the tag", 4, Action::kDeferred, false},
       {"during the close, after the lines", 0, Action::kEndNow, true},
   };
@@ -128,6 +141,12 @@ TEST(ReportKeepingFileSystemDeathTest, InterruptionAfterAWriteHandsOnWhatBelongs
             watched.at_close = interrupt;
           } else {
             watched.after_write = [&](std::size_t written) {
+              if (moment.at_size == kAfterFirstBlock) {
+                if (written <= 8) return;
+                if (written >= chunk.size()) std::_Exit(8);  // one block only
+                expected_size = written;
+                interrupt();
+              }
               if (written == moment.at_size) interrupt();
             };
           }

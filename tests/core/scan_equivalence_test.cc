@@ -2,7 +2,9 @@
 // extraction rules, on many generated inputs and with read windows small
 // enough that tags, chunks and progress reports fall on window ends all the
 // time: every sink call, every result and failure, every byte left on disk
-// and the step counter must be as the model says.
+// and the step counter must be as the model says, whether the input is
+// scanned through views or read, and whether chunks are copied by the
+// system or read and written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "tests/support/extraction_model.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_sink.h"
+#include "tests/support/refusing_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace tobrisk {
@@ -32,6 +35,7 @@ using ::tobrisk::test_support::ModelExtraction;
 using ::tobrisk::test_support::ModelOutcome;
 using ::tobrisk::test_support::ReadFile;
 using ::tobrisk::test_support::RecordingSink;
+using ::tobrisk::test_support::RefusingFileSystem;
 using ::tobrisk::test_support::TempDir;
 using ::tobrisk::test_support::WriteFile;
 
@@ -83,10 +87,29 @@ std::string FailureEnd(const std::string& kind, const std::string& message) {
   return kind + ": " + message.substr(0, text == std::string::npos ? text : text + 3);
 }
 
+// The file layer's fast paths a run may use: views of the input and copies
+// by the system.
+struct Paths {
+  bool views;
+  bool kernel_copies;
+  const char* what;
+};
+// The platform's own, and each of them refused. (Windows has neither, so
+// there the platform's are all there is.)
+#ifdef _WIN32
+const std::vector<Paths> kPaths = {{true, true, "the platform's file layer"}};
+#else
+const std::vector<Paths> kPaths = {{true, true, "views, kernel copies"},
+                                   {false, false, "reads, reads and writes"},
+                                   {true, false, "views, reads and writes"},
+                                   {false, true, "reads, kernel copies"}};
+#endif
+
 class ScanEquivalence {
  public:
   // Works out the outcome with the model, then runs the fast scan with each
-  // window size over the same inputs in the same folder, and compares.
+  // window size and each set of paths over the same inputs in the same
+  // folder, and compares.
   void Check(const Case& c, const std::vector<std::size_t>& windows, const Setting& setting = {}) {
     TempDir dir;
     Entries before = setting.entries;
@@ -104,12 +127,16 @@ class ScanEquivalence {
       }
     }
     const Outcome expected = Model(dir, paths, before, c.first_count);
-    for (const std::size_t window : windows) {
-      Lay(dir, before);
-      const Outcome actual = Run(dir, paths, c.first_count, window);
-      ASSERT_TRUE(actual == expected) << c.what << ", window " << window << "\nexpected:\n"
-                                      << Describe(expected) << "actual:\n"
-                                      << Describe(actual);
+    for (const Paths& fast : kPaths) {
+      RefusingFileSystem files(PlatformFileSystem(), !fast.views, !fast.kernel_copies);
+      for (const std::size_t window : windows) {
+        Lay(dir, before);
+        const Outcome actual = Run(dir, paths, c.first_count, window, files);
+        ASSERT_TRUE(actual == expected)
+            << c.what << ", window " << window << ", " << fast.what << "\nexpected:\n"
+            << Describe(expected) << "actual:\n"
+            << Describe(actual);
+      }
     }
   }
 
@@ -150,14 +177,13 @@ class ScanEquivalence {
   }
 
   static Outcome Run(const TempDir& dir, const std::vector<std::string>& paths,
-                     std::int64_t first_count, std::size_t window) {
+                     std::int64_t first_count, std::size_t window, FileSystem& files) {
     Outcome outcome;
     StepCounter = first_count;
     for (const std::string& path : paths) {
       RecordingSink sink;
       try {
-        const std::int32_t result =
-            ExtractFromFileWithWindow(path, sink, PlatformFileSystem(), window);
+        const std::int32_t result = ExtractFromFileWithWindow(path, sink, files, window);
         outcome.ends.push_back("result " + std::to_string(result));
       } catch (const Exception& failure) {
         outcome.ends.push_back(FailureEnd(failure.KindName(), failure.Message()));
@@ -368,6 +394,30 @@ TEST(ScanEquivalence, LongerInputsWithManyReports) {
     check.Check(
         {{bytes, generate.Hostile(3000)}, generate.FirstCount(), "round " + std::to_string(round)},
         {5, 64, 1000, 1 << 20});
+  }
+}
+
+TEST(ScanEquivalence, ChunksAndTagsAcrossViewEnds) {
+  // Views span 64 KiB at the smallest and start at multiples of it: chunks
+  // and tags right before, on and after the view ends, a chunk that runs
+  // over one, tags at size - 5 and size - 44, and a chunk cut by the end.
+  ScanEquivalence check;
+  Generator generate(64);
+  const std::size_t view = std::size_t{64} << 10;
+  const std::string wave = MakeWave(22050, 2, 16, 30000);  // longer than a view
+  for (const std::int64_t shift : {-44, -5, -3, -1, 0, 1}) {
+    std::string bytes = generate.RandomBytes(3 * view + 700);
+    for (const std::size_t end : {view, 2 * view}) {
+      const auto at = static_cast<std::size_t>(static_cast<std::int64_t>(end) + shift);
+      bytes.replace(at, 8, "RIFF" + Le32(0));
+    }
+    const std::size_t size = bytes.size();
+    bytes.replace(size - 44, 8, "RIFF" + Le32(2));
+    bytes.replace(size - 5, 4, "RIFF");
+    const std::string cut = bytes.substr(0, 3 * view - 20) + MakeChunk(5000, "short");
+    const std::string long_chunk = bytes.substr(0, view - 100) + wave + bytes.substr(view);
+    check.Check({{bytes, cut, long_chunk}, generate.FirstCount(), "shift " + std::to_string(shift)},
+                {5, view});
   }
 }
 

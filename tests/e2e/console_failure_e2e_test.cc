@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 
 #include "tests/e2e/console_model.h"
@@ -137,6 +138,41 @@ TEST_F(ConsoleFailureE2eTest, CutSampleKeepsEveryByteOfTheRecordingItHolds) {
 }
 
 // A folder under an output name takes the name as a file does.
+// Another process cuts the input while it is scanned: right after a view
+// of it was mapped, at random points, ahead of the scan and behind it,
+// inside a view and in its last page. The read error ends the run, never
+// a signal.
+TEST_F(ConsoleFailureE2eTest, InputCutWhileItIsScannedGivesTheReadError) {
+  if (!IsLinux()) GTEST_SKIP() << "the scan maps its inputs on Linux only";
+  std::mt19937 random(1220);
+  std::string content(20 << 20, 'x');
+  for (char& c : content) c = static_cast<char>(random() % 256);
+  for (std::size_t at = 1000; at + 5000 < content.size(); at += 3 << 20) {
+    content.replace(at, 2044, MakeWave(8000, 1, 8, 2000));
+  }
+  const std::int64_t size = static_cast<std::int64_t>(content.size());
+  for (int round = 0; round < 16; ++round) {
+    WriteFile(dir_ / "cut.jpg", content);
+    for (int n = 1; n < 10; ++n)
+      std::filesystem::remove(dir_ / ("cut_" + std::to_string(n) + ".wav"));
+    const int at_view = 1 + static_cast<int>(random() % 3);
+    const std::int64_t cut = round == 0   ? size - 1
+                             : round == 1 ? (8 << 20) - 100
+                                          : static_cast<std::int64_t>(random() % content.size());
+    SCOPED_TRACE("cut to " + std::to_string(cut) + " after view " + std::to_string(at_view));
+    RunOptions options;
+    options.arguments = {"cut.jpg"};
+    options.direct = true;
+    options.environment = {std::string("LD_PRELOAD=") + TOBRISK_TRUNCATE_AFTER_MAP,
+                           "TOBRISK_TRUNCATE_FILE=cut.jpg",
+                           "TOBRISK_TRUNCATE_AT_VIEW=" + std::to_string(at_view),
+                           "TOBRISK_TRUNCATE_TO=" + std::to_string(cut)};
+    const RunResult result = Run(options);
+    EXPECT_EQ(result.term_signal, 0);
+    ExpectFailureReport(result, "EReadError", "Stream read error.");
+  }
+}
+
 TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderIsPassedOver) {
   std::filesystem::create_directory(dir_ / "memo_1.wav");
   const std::string wave = MakeWave(8000, 1, 8, 10);

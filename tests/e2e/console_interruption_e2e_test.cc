@@ -48,11 +48,12 @@ struct SignalAfterWrite {
 
 TEST(ConsoleInterruptionE2eTest, SignalRightAfterAnOutputWriteLeavesWhatTheOutputHolds) {
   if (!IsLinux()) GTEST_SKIP() << "a preloaded write() is a Linux means";
-  const std::string long_chunk = MakeWave(8000, 1, 8, 70000);  // two blocks
+  // Two blocks of the system's copy, which takes 1 MiB at a time.
+  const std::string long_chunk = MakeWave(8000, 1, 8, (1 << 20) + 70000);
   const std::vector<SignalAfterWrite> cases = {
       {"after the chunk's last byte", long_chunk, long_chunk.size(), true},
       {"after the size field of an empty chunk", MakeChunk(0, ""), 8, true},
-      {"after a block that is not the last", long_chunk, 8 + 61440, false},
+      {"after a block that is not the last", long_chunk, 8 + (1 << 20), false},
       {"after the tag", long_chunk, 4, false},
   };
   for (const SignalAfterWrite& c : cases) {

@@ -34,7 +34,9 @@ enum class Outcome { kNotLoaded, kOutOfMemory, kNormal, kOther };
 TEST(ConsoleProcessE2eTest, OutOfMemoryAtAnyPointGivesTheReport) {
   if (!IsLinux()) GTEST_SKIP() << "address-space limits are a POSIX means";
   TempDir dir;
-  const std::string content = Filler(300) + MakeWave(8000, 1, 8, 2000);
+  // Longer than one view of the scan: where no address space is left for
+  // the view, the scan reads instead, through a window of 1 MiB.
+  const std::string content = Filler(9 << 20) + MakeWave(8000, 1, 8, 2000);
   WriteFile(dir / "memo.jpg", content);
   std::int64_t counter = 0;
   const ModelResult model = ModelConsoleRun(content, "memo.jpg", {"memo_1.wav"}, counter);
@@ -100,7 +102,7 @@ TEST(ConsoleProcessE2eTest, OutOfMemoryAtAnyPointGivesTheReport) {
     ASSERT_LT(limit - low, 64 * 1024) << "no normal run";
   }
   // Between loading and running there is a stretch of limits at which
-  // memory runs out: the scan's window alone takes 1 MiB.
+  // memory runs out: the scan's read window alone takes 1 MiB.
   EXPECT_GT(out_of_memory, 200) << "from " << low << " KiB to " << limit << " KiB";
 }
 

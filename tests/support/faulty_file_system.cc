@@ -30,6 +30,23 @@ class FaultyOutput : public OutputFile {
     return take == count ? IoStatus() : IoStatus::Failure(ENOSPC, "No space left on device");
   }
 
+  // A copy by the system meets the same capacity.
+  KernelCopy CopyFrom(InputFile& input, std::int64_t offset, std::size_t count, std::size_t* copied,
+                      IoStatus* status) override {
+    if (left_ < 0) return real_->CopyFrom(input, offset, count, copied, status);
+    const auto take =
+        static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(count)));
+    *copied = 0;
+    if (take > 0) {
+      const KernelCopy result = real_->CopyFrom(input, offset, take, copied, status);
+      left_ -= static_cast<std::int64_t>(*copied);
+      if (result != KernelCopy::kCopied || *copied < take) return result;
+    }
+    if (take == count) return KernelCopy::kCopied;
+    *status = IoStatus::Failure(ENOSPC, "No space left on device");
+    return KernelCopy::kFailed;
+  }
+
   IoStatus Close() override {
     ++closes_;
     IoStatus closed = real_->Close();
