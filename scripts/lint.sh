@@ -70,9 +70,13 @@ done < <(git ls-files -z)
 echo "-- pyflakes: ${#python[@]} files"
 ((${#python[@]} == 0)) || pyflakes3 "${python[@]}" || found+=(pyflakes)
 
-cmake --preset linux >/dev/null
+# Every source must be compiled by one of the builds, so the options that
+# decide what they compile are given, whatever an earlier configure left
+# in their caches (a linux build without its benchmarks, say).
+with_everything=(-DTOBRISK_BUILD_TESTS=ON -DTOBRISK_BUILD_BENCHMARKS=ON)
+cmake --preset linux "${with_everything[@]}" -DTOBRISK_FUZZ=OFF >/dev/null
 cmake --build --preset linux --target tobrisk_qt_view_autogen >/dev/null
-cmake --preset win32 >/dev/null
+cmake --preset win32 "${with_everything[@]}" -DTOBRISK_FUZZ=OFF >/dev/null
 cmake --preset fuzz >/dev/null
 # Each source is checked by the first of these builds that compiles it:
 # the linux build, then the win32 build (the sources of Windows alone),
