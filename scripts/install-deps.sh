@@ -22,7 +22,8 @@ build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev qt6-qpa-plugins)
 test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
   desktop-file-utils man-db dpkg-dev file lintian appstream
   python3 diffoscope-minimal p7zip-full
-  clang-format clang-tidy shellcheck pyflakes3  # the style checks (scripts/lint.sh)
+  clang-format clang-tidy shellcheck  # the style checks (scripts/lint.sh)
+  pyflakes3  # and its check of the Python scripts
   xvfb)  # the Linux window started on an X display of its own
 # googletest brings the sources that the cross build compiles; wine32 is
 # the i386 Wine that runs 32-bit programs; nsis makes the installer, and
