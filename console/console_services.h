@@ -31,6 +31,14 @@ void SetConsoleOutputCodePage(unsigned code_page);
 // shows it in while the banner is written.
 std::string BannerBytes(std::string_view utf8_text);
 
+// The bytes that end a line on the platform: CR LF on Windows, LF on POSIX
+// systems, whose tools read a CR before the LF as part of the line.
+std::string_view LineEndBytes();
+
+// The program's name as the usage text gives it, the command a user types:
+// "Tobrisk.exe" on Windows, "tobrisk" on POSIX systems.
+std::string_view UsageProgramName();
+
 // The input paths the program was started with.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 

@@ -25,7 +25,8 @@ class Composer {
 
 std::size_t ComposeFailureReport(std::span<char, kFailureReportLimit> buffer,
                                  std::string_view kind_name, std::string_view module_name,
-                                 std::uint32_t offset, std::string_view message) {
+                                 std::uint32_t offset, std::string_view message,
+                                 std::string_view line_end) {
   char address[8];
   for (int digit = 7; digit >= 0; --digit) {
     address[digit] = "0123456789ABCDEF"[offset & 0xF];
@@ -38,17 +39,20 @@ std::size_t ComposeFailureReport(std::span<char, kFailureReportLimit> buffer,
   report.Add(module_name);
   report.Add(" at ");
   report.Add(std::string_view(address, sizeof address));
-  report.Add(".\r\n");
+  report.Add(".");
+  report.Add(line_end);
   report.Add(message);
   if (!message.empty() && message.back() != '.') report.Add(".");
-  report.Add("\r\n");
+  report.Add(line_end);
   return report.size();
 }
 
 std::string ComposeFailureReport(std::string_view kind_name, std::string_view module_name,
-                                 std::uint32_t offset, std::string_view message) {
+                                 std::uint32_t offset, std::string_view message,
+                                 std::string_view line_end) {
   char buffer[kFailureReportLimit];
-  return std::string(buffer, ComposeFailureReport(buffer, kind_name, module_name, offset, message));
+  return std::string(
+      buffer, ComposeFailureReport(buffer, kind_name, module_name, offset, message, line_end));
 }
 
 }  // namespace tobrisk

@@ -21,8 +21,9 @@ class OutputWriter::Statement {
   InterruptionGate* gate_;
 };
 
-OutputWriter::OutputWriter(StandardOutput& device, std::size_t buffer_size) noexcept
-    : device_(device), buffer_size_(buffer_size) {}
+OutputWriter::OutputWriter(StandardOutput& device, std::string_view line_end,
+                           std::size_t buffer_size) noexcept
+    : device_(device), line_end_(line_end), buffer_size_(buffer_size) {}
 
 void OutputWriter::Text(std::string_view text) {
   Statement statement(gate_);
@@ -38,14 +39,14 @@ void OutputWriter::Char(char c) {
 
 void OutputWriter::LineEnd() {
   Statement statement(gate_);
-  Put("\r\n");
+  Put(line_end_);
   EndStatement();
 }
 
 void OutputWriter::Line(std::string_view text) {
   Statement statement(gate_);
   Put(text);
-  Put("\r\n");
+  Put(line_end_);
   EndStatement();
 }
 

@@ -4,7 +4,8 @@
 // pipe gets them through a buffer) and then the check: a failure anywhere
 // in the statement raises EInOutError. The first statement opens standard
 // output and takes the buffer, so that constructing the writer allocates
-// nothing. Bytes are passed on unchanged; a line end is CR LF.
+// nothing. Bytes are passed on unchanged; a line end is the bytes given at
+// construction (the platform's, LineEndBytes in console_services.h).
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ class InterruptionGate;
 
 class OutputWriter {
  public:
-  explicit OutputWriter(StandardOutput& device, std::size_t buffer_size = 4096) noexcept;
+  OutputWriter(StandardOutput& device, std::string_view line_end,
+               std::size_t buffer_size = 4096) noexcept;
 
   void Text(std::string_view text);
   void Char(char c);
@@ -49,6 +51,7 @@ class OutputWriter {
   void EndStatement();
 
   StandardOutput& device_;
+  std::string_view line_end_;
   std::size_t buffer_size_;
   std::string buffer_;
   bool opened_ = false;

@@ -26,12 +26,13 @@ namespace {
 constexpr std::string_view kBanner =
     "Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov\xC3\xA1k";
 
-constexpr std::string_view kUsage[] = {
-    "Use to extract WAV from JPG files.",
-    "Usage: Tobrisk.exe <filename> , or <filename> <filename> ....",
-    "Wav files will be saved with following names: "
-    "<input_filename>_<wav_index>.wav",
-};
+// The usage text names the program as it is called on the platform.
+void WriteUsage(OutputWriter& out) {
+  out.Line("Use to extract WAV from JPG files.");
+  out.Line("Usage: " + std::string(UsageProgramName()) +
+           " <filename> , or <filename> <filename> ....");
+  out.Line("Wav files will be saved with following names: <input_filename>_<wav_index>.wav");
+}
 
 // The first characters of `text`, as many as `buffer` holds, with its
 // control characters masked; allocates nothing.
@@ -61,12 +62,12 @@ std::string_view MaskedCopy(std::string_view text, std::span<char, kFailureRepor
     message = MaskedCopy(message, masked_message);
   }
   char report[kFailureReportLimit];
-  const std::size_t size =
-      ComposeFailureReport(report, kind_name, module_name, ImageOffset(address), message);
+  const std::size_t size = ComposeFailureReport(report, kind_name, module_name,
+                                                ImageOffset(address), message, LineEndBytes());
   WriteToStandardError(std::string_view(report, size));
   // An empty line follows the report, as it followed the report of the
   // program this one continues; the tests read the report so.
-  WriteToStandardError("\r\n");
+  WriteToStandardError(LineEndBytes());
   EndProcess(1);
 }
 
@@ -81,7 +82,7 @@ void Run(OutputWriter& out, int argc, char** argv) {
   SetConsoleOutputCodePage(kUtf8CodePage);
   const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   if (arguments.empty()) {
-    for (std::string_view line : kUsage) out.Line(line);
+    WriteUsage(out);
     Pause(2500);
     return;
   }
@@ -96,7 +97,7 @@ int Project1(int argc, char** argv) {
   PrepareProcess();
   // Nothing before the guarded region below allocates, so that running
   // out of memory at any point gives the report.
-  OutputWriter out(ProcessStandardOutput());
+  OutputWriter out(ProcessStandardOutput(), LineEndBytes());
   HandleInterruptions(out);
   try {
     if (!HoldMemoryReserve()) ReportOutOfMemory(out);

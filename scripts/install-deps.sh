@@ -22,6 +22,7 @@ build_packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev qt6-qpa-plugins)
 test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
   desktop-file-utils man-db dpkg-dev file lintian appstream
   python3 diffoscope-minimal p7zip-full
+  libglib2.0-bin  # gio, which the package test asks for the folder handler
   clang-format clang-tidy shellcheck  # the style checks (scripts/lint.sh)
   pyflakes3  # and its check of the Python scripts
   xvfb)  # the Linux window started on an X display of its own

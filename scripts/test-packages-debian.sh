@@ -3,8 +3,9 @@
 # cpack in the linux build (or takes those in the folder given, such as
 # the release's dist/), checks their fields and files and runs lintian
 # (no errors), installs them with apt-get, runs the installed tobrisk on
-# the sample and checks the man pages, the desktop entry, the icons and
-# the AppStream metainfo, then removes them and checks that no file of
+# the sample and checks the man pages, the desktop entry (never the
+# folder handler), the file managers' actions (run as the file managers
+# run them), the icons and the AppStream metainfo, then removes them and checks that no file of
 # theirs is left. Installs into the system, so it needs root (sudo when it
 # is there): meant for a throwaway machine such as CI. Packages of these
 # names installed before (by an earlier run, say) are removed first; the
@@ -74,9 +75,11 @@ gui_metainfo=/usr/share/metainfo/org.example.tobrisk.metainfo.xml
 check "tobrisk holds the program, its man page, metainfo, copyright and changelog" \
   diff -u <(expect_files /usr/bin/tobrisk /usr/share/man/man1/tobrisk.1.gz $console_metainfo \
     /usr/share/doc/tobrisk/copyright /usr/share/doc/tobrisk/changelog.gz) <(files_of "$console_deb")
-check "tobrisk-gui holds the window, its man page, desktop entry, metainfo, icons, copyright, changelog" \
+servicemenu=/usr/share/kio/servicemenus/tobrisk-gui-recover.desktop
+nemo_action=/usr/share/nemo/actions/tobrisk-gui-recover.nemo_action
+check "tobrisk-gui holds the window, its man page, desktop entry, file manager actions, metainfo, icons, copyright, changelog" \
   diff -u <(expect_files /usr/bin/tobrisk-gui /usr/share/man/man1/tobrisk-gui.1.gz \
-    /usr/share/applications/tobrisk-gui.desktop $gui_metainfo "${icons[@]}" /usr/share/icons/hicolor/scalable/apps/tobrisk.svg \
+    /usr/share/applications/tobrisk-gui.desktop $servicemenu $nemo_action $gui_metainfo "${icons[@]}" /usr/share/icons/hicolor/scalable/apps/tobrisk.svg \
     /usr/share/doc/tobrisk-gui/copyright /usr/share/doc/tobrisk-gui/changelog.gz) <(files_of "$gui_deb")
 
 echo "lintian:"
@@ -135,9 +138,97 @@ for name in tobrisk tobrisk-gui; do
 done
 desktop=/usr/share/applications/tobrisk-gui.desktop
 check "desktop entry is valid" desktop-file-validate "$desktop"
-check "desktop entry starts tobrisk-gui with the files and offers it for JPEG pictures and folders" \
-  bash -c 'grep -qx "Exec=tobrisk-gui %F" "$1" && grep -qx "MimeType=image/jpeg;inode/directory;" "$1" && grep -qx "Icon=tobrisk" "$1"' \
+check "desktop entry starts tobrisk-gui with the files and offers it for JPEG pictures only" \
+  bash -c 'grep -qx "Exec=tobrisk-gui %F" "$1" && grep -qx "MimeType=image/jpeg;" "$1" && grep -qx "Icon=tobrisk" "$1"' \
   sh "$desktop"
+# Tobrisk never becomes the folder handler: not the default, not even a
+# candidate, as GLib's programs (GNOME, Cinnamon, Xfce) see it with no
+# choices of a user's, nor in the cache the desktop database keeps.
+mkdir "$work/fresh-user"
+check "gio mime inode/directory names no Tobrisk" bash -c \
+  'report=$(env HOME="$1" XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" \
+              XDG_CONFIG_DIRS=/etc/xdg XDG_DATA_DIRS=/usr/local/share:/usr/share gio mime inode/directory 2>&1)
+   echo "  $report" | head -n 1
+   [[ ${report,,} != *tobrisk* ]]' sh "$work/fresh-user"
+check "the desktop database offers Tobrisk for JPEG pictures" bash -c \
+  'grep -s "^image/jpeg=" /usr/share/applications/mimeinfo.cache | grep -q "tobrisk-gui.desktop"'
+check "the desktop database names no Tobrisk for inode/directory" bash -c \
+  '! grep -s "^inode/directory=" /usr/share/applications/mimeinfo.cache | grep -qi tobrisk'
+
+# The file managers' actions, as Dolphin and Nemo read them: for folders
+# and JPEG pictures, running tobrisk-gui with every chosen item
+# (desktop-file-validate does not take KDE's Type=Service files).
+actions=$source_dir/scripts/lib/file_manager_actions.py
+check "Dolphin's service menu: a service for folders and JPEG pictures, one action" bash -c \
+  '[[ $(python3 "$0" key "$1" "Desktop Entry" Type) == Service &&
+     $(python3 "$0" key "$1" "Desktop Entry" MimeType) == "inode/directory;image/jpeg;" &&
+     $(python3 "$0" key "$1" "Desktop Entry" Actions) == "recoverWavs;" ]]' "$actions" "$servicemenu"
+check "its action is \"Recover WAVs with Tobrisk\", running tobrisk-gui %F" bash -c \
+  '[[ $(python3 "$0" key "$1" "Desktop Action recoverWavs" Name) == "Recover WAVs with Tobrisk" &&
+     $(python3 "$0" key "$1" "Desktop Action recoverWavs" Exec) == "tobrisk-gui %F" ]]' "$actions" "$servicemenu"
+check "Nemo's action: \"Recover WAVs with Tobrisk\" on any choice of folders and JPEG pictures" bash -c \
+  '[[ $(python3 "$0" key "$1" "Nemo Action" Name) == "Recover WAVs with Tobrisk" &&
+     $(python3 "$0" key "$1" "Nemo Action" Mimetypes) == "inode/directory;image/jpeg;" &&
+     $(python3 "$0" key "$1" "Nemo Action" Selection) == notnone &&
+     $(python3 "$0" key "$1" "Nemo Action" Exec) == "tobrisk-gui %F" ]]' "$actions" "$nemo_action"
+# Each command, run as its file manager runs it on two folders (one with a
+# blank and an apostrophe in its name, its picture in a subfolder) and a
+# picture, starts tobrisk-gui once with the three, and that one window
+# recovers the memo of each before it is ended. A tobrisk-gui ahead of
+# the installed one on the PATH notes every start.
+chosen_root=$work/chosen
+mkdir -p "$chosen_root/Holiday 2019" "$chosen_root/it's here/sub" "$chosen_root/loose" "$work/shim"
+chosen=("$chosen_root/Holiday 2019" "$chosen_root/it's here" "$chosen_root/loose/beach.jpg")
+recovered=("$chosen_root/Holiday 2019/voice-memo_1.wav" "$chosen_root/it's here/sub/voice-memo_1.wav"
+  "$chosen_root/loose/beach_1.wav")
+cp samples/voice-memo.jpg "$chosen_root/Holiday 2019/"
+cp samples/voice-memo.jpg "$chosen_root/it's here/sub/"
+cp samples/voice-memo.jpg "$chosen_root/loose/beach.jpg"
+cat >"$work/shim/tobrisk-gui" <<EOF
+#!/bin/sh
+printf '%s\\0' "\$@" >>"$work/starts"
+printf '\\n' >>"$work/starts"
+exec /usr/bin/tobrisk-gui "\$@"
+EOF
+chmod 755 "$work/shim/tobrisk-gui"
+all_recovered() {
+  local wav
+  for wav in "${recovered[@]}"; do [[ -f $wav ]] || return 1; done
+}
+run_action() {  # run_action ARGUMENT...: the command, until the memos are there
+  local pid waited=0 status=0
+  rm -f "$work/starts" "${recovered[@]}"
+  (cd "$work" && exec env PATH="$work/shim:$PATH" QT_QPA_PLATFORM=offscreen timeout 60 "$@") \
+    >"$work/action.log" 2>&1 &
+  pid=$!
+  while ! all_recovered && ((waited < 300)); do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  sleep 0.5
+  kill -0 "$pid" 2>/dev/null || status=1  # the window stays up until it is ended
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" || true
+  return "$status"
+}
+one_start_with_the_chosen() {
+  [[ $(wc -l <"$work/starts") -eq 1 ]] &&
+    cmp -s "$work/starts" <(printf '%s\0' "${chosen[@]}"; printf '\n')
+}
+for manager in dolphin nemo; do
+  if [[ $manager == dolphin ]]; then
+    mapfile -d '' command < <(python3 "$actions" dolphin "$servicemenu" recoverWavs "${chosen[@]}")
+  else
+    mapfile -d '' command < <(python3 "$actions" nemo "$nemo_action" "${chosen[@]}")
+  fi
+  check "$manager's command runs tobrisk-gui" test "${command[0]}" = tobrisk-gui
+  check "$manager's command starts a window that stays up" run_action "${command[@]}"
+  check "$manager's command started tobrisk-gui once, with the two folders and the picture" \
+    one_start_with_the_chosen
+  for wav in "${recovered[@]}"; do
+    check "$manager: that window recovered ${wav#"$chosen_root/"}" cmp -s "$wav" "$source_dir/samples/memo.wav"
+  done
+done
 for size in "${icon_sizes[@]}"; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/tobrisk.png
   check "icon $size x $size" bash -c \

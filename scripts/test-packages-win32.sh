@@ -7,17 +7,30 @@
 # command line, and their drop target called as Explorer calls it), a
 # silent uninstall that takes away everything installed and nothing
 # else, the same with /D= into a folder that also holds the user's own
-# files, an update over an earlier installation, and the refusal to
-# replace or delete a file of the user's. Needs the win32 build and its
-# package target (scripts/test.sh builds them), or the zip and the
-# installer in the folder given (the release's dist/, say) and the win32
-# build; about two minutes.
+# files, an update over an earlier installation, the refusal to replace
+# or delete a file of the user's, and the hostile states that must leave
+# everything of the user's as it was: a forged record of the installed
+# files, a second installation into another folder (in both orders), the
+# user's own shortcuts under the installer's names, and a drive's root as
+# the folder. Needs the zip and the installer in the folder given (the
+# release's dist/, say) and the win32 build; without a folder it makes
+# them in the win32 build, with the time of the last commit in them as
+# the release has it, so that the zip's programs and the installer's are
+# the same bytes. About three minutes.
 # shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 build=$PWD/build/win32
 packages_dir=${given:-$build}
+if [[ -z $given ]]; then
+  # CPack stages the zip and the installer apart; with the build's own
+  # time, the programs that the strip step rewrites in each staging carry
+  # the second it ran in, and two stagings that cross a second differ.
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+  export SOURCE_DATE_EPOCH
+  cmake --build "$build" --target package >/dev/null
+fi
 zip=$packages_dir/Tobrisk-1.0-win32.zip
 setup=$packages_dir/Tobrisk-1.0-win32-setup.exe
 work=$(mktemp -d)
@@ -53,9 +66,9 @@ run_wine() {
 # own; the texts with CR LF line ends, the licence the project's.
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$zip")
-check "zip holds Tobrisk.exe, Tobrisk GUI.exe, README.txt, LICENSE.txt in Tobrisk-1.0-win32\\" \
+check "zip holds Tobrisk GUI.exe, README.txt, LICENSE.txt and bin\\Tobrisk.exe in Tobrisk-1.0-win32\\" \
   test "$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' '|')" = \
-  "Tobrisk-1.0-win32/LICENSE.txt|Tobrisk-1.0-win32/README.txt|Tobrisk-1.0-win32/Tobrisk GUI.exe|Tobrisk-1.0-win32/Tobrisk.exe|"
+  "Tobrisk-1.0-win32/LICENSE.txt|Tobrisk-1.0-win32/README.txt|Tobrisk-1.0-win32/Tobrisk GUI.exe|Tobrisk-1.0-win32/bin/|Tobrisk-1.0-win32/bin/Tobrisk.exe|"
 check "the zip unpacks into that one folder" \
   test "$(ls -A "$work/unpacked")" = Tobrisk-1.0-win32
 unpacked=$work/unpacked/Tobrisk-1.0-win32
@@ -64,7 +77,7 @@ for text in README.txt LICENSE.txt; do
   check "$text ends every line in CR LF" crlf_only "$unpacked/$text"
 done
 check "LICENSE.txt is LICENSE" cmp -s <(tr -d '\r' <"$unpacked/LICENSE.txt") LICENSE
-for exe in Tobrisk.exe "Tobrisk GUI.exe"; do
+for exe in bin/Tobrisk.exe "Tobrisk GUI.exe"; do
   check "$exe is a 32-bit Windows program" \
     bash -c 'file -b "$1" | grep -q "^PE32 executable (.*) Intel 80386"' sh "$unpacked/$exe"
   check "$exe names the licence in its version information" bash -c \
@@ -132,10 +145,12 @@ install_and_check() {
   fi
   installed=$(winepath -u "$expect_folder")
   installed=${installed%/}
-  check "installed: the programs, the texts, the uninstaller and its record" \
+  check "installed: the window, the texts, the uninstaller and its record, the folder bin" \
     test "$(find "$installed" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' '|')" = \
-    "LICENSE.txt|README.txt|Tobrisk GUI.exe|Tobrisk.exe|Uninstall.dat|Uninstall.exe|"
-  for file in Tobrisk.exe "Tobrisk GUI.exe" README.txt LICENSE.txt; do
+    "LICENSE.txt|README.txt|Tobrisk GUI.exe|Uninstall.dat|Uninstall.exe|bin|"
+  check "bin, the folder on the PATH, holds Tobrisk.exe and nothing else" \
+    test "$(find "$installed/bin" -mindepth 1 -printf '%f\n' | tr '\n' '|')" = "Tobrisk.exe|"
+  for file in bin/Tobrisk.exe "Tobrisk GUI.exe" README.txt LICENSE.txt; do
     check "installed $file is the zip's" cmp -s "$installed/$file" "$unpacked/$file"
   done
   check "Uninstall.dat records each file written with its SHA-256, and is sealed" \
@@ -143,13 +158,19 @@ install_and_check() {
   start_menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')
   check "Start menu shortcut \"Tobrisk GUI\" starts Tobrisk GUI.exe" \
     test "$(link_target "$start_menu/Tobrisk GUI.lnk")" = "$expect_folder\\Tobrisk GUI.exe"
+  check "it names no working folder (File > Open does not start in the installation folder)" \
+    test -z "$(python3 scripts/lib/link_working_folder.py "$start_menu/Tobrisk GUI.lnk")"
   send_to=$(winepath -u "$(wine cmd /c echo %APPDATA% </dev/null | tr -d '\r')\\Microsoft\\Windows\\SendTo")
   check "Send To entry \"Tobrisk\" runs Tobrisk GUI.exe" \
     test "$(link_target "$send_to/Tobrisk.lnk")" = "$expect_folder\\Tobrisk GUI.exe"
+  check "it names no working folder" \
+    test -z "$(python3 scripts/lib/link_working_folder.py "$send_to/Tobrisk.lnk")"
   read_verbs
   local verb kind
   for verb in 'SystemFileAssociations\.jpg\shell\TobriskRecoverWav' \
-    'SystemFileAssociations\.jpeg\shell\TobriskRecoverWav' 'Directory\shell\TobriskRecoverWavs'; do
+    'SystemFileAssociations\.jpeg\shell\TobriskRecoverWav' \
+    'SystemFileAssociations\.jpe\shell\TobriskRecoverWav' \
+    'SystemFileAssociations\.jfif\shell\TobriskRecoverWav' 'Directory\shell\TobriskRecoverWavs'; do
     if [[ $verb == Directory* ]]; then
       check "verb \"Recover WAVs with Tobrisk\" for folders, for any number of them" \
         test "$(key_values "$verb")" = \
@@ -184,7 +205,7 @@ install_and_check() {
   # NSIS counts each file's size in whole KiB.
   local size bytes
   size=$(reg_value EstimatedSize)
-  bytes=$(cat "$installed"/* | wc -c)
+  bytes=$(find "$installed" -type f -exec cat {} + | wc -c)
   check "uninstall entry: size ($size, files of $bytes bytes)" \
     bash -c '[[ $1 == "REG_DWORD 0x"* ]] && (( ${1#REG_DWORD } * 1024 <= $2 && $2 < (${1#REG_DWORD } + 5) * 1024 ))' \
     sh "$size" "$bytes"
@@ -216,29 +237,54 @@ record_matches() {
   local record=$1/Uninstall.dat
   [[ $(head -n 1 "$record") == $'Tobrisk installation record\r' ]] &&
     diff <(sed '1d;$d' "$record" | tr -d '\r' | sed 's/ /  /') \
-      <(cd "$1" && sha256sum LICENSE.txt README.txt "Tobrisk GUI.exe" Tobrisk.exe Uninstall.exe) &&
+      <(cd "$1" && sha256sum LICENSE.txt README.txt "Tobrisk GUI.exe" bin/Tobrisk.exe Uninstall.exe |
+        sed 's|bin/|bin\\|') &&
     [[ $(tail -n 1 "$record") == "$(head -n -1 "$record" | sha256sum | cut -c1-64)"$'\r' ]]
 }
 
-# What an earlier version would have left: another LICENSE.txt, recorded
-# with its own hash and the record sealed again.
+# Seals the record text in $work/record into the folder's Uninstall.dat:
+# the hash of its lines as its last line, as anyone can compute it.
+seal_record() {
+  { cat "$work/record"; printf '%s\r\n' "$(sha256sum <"$work/record" | cut -c1-64)"; } >"$1/Uninstall.dat"
+}
+
+# What an earlier version would have left in the folder given as a Windows
+# path: another LICENSE.txt, and Tobrisk.exe beside the window with the
+# installation folder itself on the PATH; recorded with their hashes, the
+# record sealed again.
 fake_earlier_version() {
-  local record=$1/Uninstall.dat hash
-  printf 'MIT License, as an earlier version of Tobrisk words it\r\n' >"$1/LICENSE.txt"
-  hash=$(sha256sum <"$1/LICENSE.txt" | cut -c1-64)
+  local folder record hash program_hash
+  folder=$(winepath -u "$1")
+  folder=${folder%/}
+  record=$folder/Uninstall.dat
+  printf 'MIT License, as an earlier version of Tobrisk words it\r\n' >"$folder/LICENSE.txt"
+  hash=$(sha256sum <"$folder/LICENSE.txt" | cut -c1-64)
+  cp "$folder/bin/Tobrisk.exe" "$folder/Tobrisk.exe"
+  program_hash=$(sha256sum <"$folder/Tobrisk.exe" | cut -c1-64)
   head -n -1 "$record" | sed "s/^[0-9a-f]\{64\} LICENSE.txt\r\$/$hash LICENSE.txt\r/" >"$work/record"
   grep -q "^$hash LICENSE.txt" "$work/record" || return 1
-  { cat "$work/record"; printf '%s\r\n' "$(sha256sum <"$work/record" | cut -c1-64)"; } >"$record"
+  printf '%s Tobrisk.exe\r\n' "$program_hash" >>"$work/record"
+  seal_record "$folder"
+  local path
+  path=$(path_value)
+  path=${path#REG_EXPAND_SZ }
+  wine reg add "$environment_key" /v Path /t REG_EXPAND_SZ /d "${path%\\bin}" /f </dev/null >/dev/null &&
+    wine reg add "$programs_key" /v PathEntry /d "$1" /f </dev/null >/dev/null
 }
 
 # Runs the silent install into the folder given as a Windows path, from a
-# batch file, and expects exit code 80: a file that is not Tobrisk's is in
-# the way.
+# batch file, and expects the exit code given (80 when not given: a file
+# that is not Tobrisk's is in the way). The batch file prints the whole
+# code; Wine hands a Unix caller only its lowest 8 bits.
+silent_install_code() {
+  printf '@%s /S /D=%s\r\n@echo exit code %%ERRORLEVEL%%\r\n' "$(winepath -w "$setup")" "$1" \
+    >"$work/install.bat"
+  run_wine cmd /c "$(winepath -w "$work/install.bat")" | tr -d '\r' | sed -n 's/^exit code //p'
+}
 install_refused() {
-  local status=0
-  printf '%s /S /D=%s\r\n' "$(winepath -w "$setup")" "$1" >"$work/install.bat"
-  run_wine cmd /c "$(winepath -w "$work/install.bat")" >/dev/null || status=$?
-  [[ $status == 80 ]] || { echo "exit code $status" >&2; return 1; }
+  local code
+  code=$(silent_install_code "$1")
+  [[ $code == "${2:-80}" ]] || { echo "exit code $code" >&2; return 1; }
 }
 
 # The PATH of all users: its type and text.
@@ -293,8 +339,8 @@ short_path=$(path_value)
 short_path=${short_path#REG_EXPAND_SZ }
 wine reg export "$environment_key" "$(winepath -w "$work/environment-before.reg")" /y </dev/null >/dev/null
 install_and_check ""
-check "the PATH: the installation folder added at its end, the rest as it was" \
-  test "$(path_value)" = "REG_EXPAND_SZ $short_path;C:\\Program Files\\Tobrisk"
+check "the PATH: the installation's folder bin added at its end, the rest as it was" \
+  test "$(path_value)" = "REG_EXPAND_SZ $short_path;C:\\Program Files\\Tobrisk\\bin"
 mkdir "$work/memos" "$work/reference"
 cp samples/voice-memo.jpg "$work/memos/"
 cp samples/voice-memo.jpg "$work/reference/"
@@ -304,6 +350,21 @@ check "Tobrisk.exe in a Command Prompt runs the installed one on the sample" \
 (cd "$work/reference" && wine "$build/console/Tobrisk.exe" voice-memo.jpg </dev/null >../reference.out)
 check "its report is the built program's" cmp -s "$work/memos.out" "$work/reference.out"
 check "the recovered WAV is the memo" cmp -s "$work/memos/voice-memo_1.wav" samples/memo.wav
+# The installed console program on a picture whose name the code page
+# holds only as a look-alike of another picture's name (code page 1252 has
+# no "ł"): it reads the picture named, by its short name, never the other.
+mkdir "$work/lookalike"
+cp samples/voice-memo.jpg "$work/lookalike/płyta.jpg"
+printf 'Not the chosen picture\r\n' >"$work/lookalike/plyta.jpg"
+cp -a "$work/lookalike" "$work/lookalike-before"
+check "Tobrisk.exe płyta.jpg beside plyta.jpg in a Command Prompt" \
+  bash -c 'cd "$1" && LC_ALL=C.UTF-8 wine cmd /c Tobrisk.exe płyta.jpg </dev/null >/dev/null' \
+  sh "$work/lookalike"
+check "  recovers the memo of płyta.jpg into one WAV, and nothing from plyta.jpg" \
+  bash -c 'wavs=("$1"/*.wav); [[ ${#wavs[@]} == 1 && ${wavs[0]} != */plyta_1.wav ]] &&
+    cmp -s "${wavs[0]}" samples/memo.wav' sh "$work/lookalike"
+check "  and leaves both pictures as they were" \
+  bash -c 'rm "$1"/*.wav && diff -r "$2" "$1"' sh "$work/lookalike" "$work/lookalike-before"
 check "the verb's registered command line recovers a picture's WAV in the window" \
   run_verb "$(key_values 'SystemFileAssociations\.jpg\shell\TobriskRecoverWav\command' |
     sed 's/^(Default) REG_SZ \(.*\)|$/\1/')"
@@ -342,12 +403,14 @@ tools=${tools%/}
 # An installation from before installations kept a record: updated too.
 rm "$tools/Uninstall.dat"
 install_and_check 'C:\Tools\Tobrisk Test'
-check "an earlier version's files, recorded" fake_earlier_version "$tools"
-install_and_check 'C:\Tools\Tobrisk Test'
-check "the long PATH: the folder added once at its end, the rest as it was" \
+check "an earlier version's files and PATH entry, recorded" fake_earlier_version 'C:\Tools\Tobrisk Test'
+check "  (the PATH leads to the installation folder itself)" \
   test "$(path_value)" = "REG_EXPAND_SZ $long_path;C:\\Tools\\Tobrisk Test"
+install_and_check 'C:\Tools\Tobrisk Test'
+check "the long PATH: the folder bin added once at its end, the rest as it was" \
+  test "$(path_value)" = "REG_EXPAND_SZ $long_path;C:\\Tools\\Tobrisk Test\\bin"
 cp samples/voice-memo.jpg "$tools/"
-(cd "$tools" && wine ./Tobrisk.exe voice-memo.jpg </dev/null >/dev/null)
+(cd "$tools" && wine ./bin/Tobrisk.exe voice-memo.jpg </dev/null >/dev/null)
 printf 'My notes on Tobrisk\r\n' >>"$tools/README.txt"
 cp "$tools/README.txt" "$work/edited-readme"
 cp -a "$tools" "$work/tools-before"
@@ -382,12 +445,110 @@ check "the user's files are untouched, and nothing was added" diff -r "$work/min
 rm -rf "$mine"
 prefix_files >"$work/after"
 check "nothing was installed" diff -u "$work/before" "$work/after"
-# 4. From the unpacked zip: in a Command Prompt in its folder, Tobrisk.exe
+# 4. A drive's root as the folder: refused with exit code 267
+# (ERROR_DIRECTORY) and nothing written, instead of installing elsewhere.
+check "install into C:\\: refused with exit code 267" install_refused "C:\\" 267
+prefix_files >"$work/after"
+check "nothing was installed" diff -u "$work/before" "$work/after"
+read_verbs
+check "nothing was registered" bash -c '! grep -q -e TobriskRecoverWav "$1" &&
+  ! wine reg query "$2" </dev/null >/dev/null 2>&1' sh "$work/verbs" "$programs_key"
+
+# 5. One installation per machine: with Tobrisk installed in one folder,
+# an installation into another (in both orders) is refused with exit code
+# 1638 (ERROR_PRODUCT_VERSION) and changes nothing; one in the same folder,
+# however it is spelled, updates it; the one uninstaller then leaves
+# nothing of either behind, and the PATH as it was.
+machine_state() {  # the prefix's files, the verbs, the uninstall entry and the PATH
+  prefix_files
+  read_verbs
+  cat "$work/verbs"
+  wine reg query "$programs_key" </dev/null 2>/dev/null | tr -d '\r' || true
+  path_value
+}
+wine reg export "$environment_key" "$(winepath -w "$work/environment-before.reg")" /y </dev/null >/dev/null
+for order in 'C:\A\Tobrisk|C:\B\Tobrisk' 'C:\B\Tobrisk|C:\A\Tobrisk'; do
+  first=${order%|*} second=${order#*|}
+  install_and_check "$first"
+  machine_state >"$work/state-installed"
+  check "a second installation into $second: refused with exit code 1638" \
+    install_refused "$second" 1638
+  check "  and nothing changed" diff -u "$work/state-installed" <(machine_state)
+  check "an installation into ${first,,}\\ is an update of the one there" \
+    test "$(silent_install_code "${first,,}\\")" = 0
+  # (The shortcuts made anew record their own bytes, which hold times.)
+  check "  and leaves it as it was" diff -u <(grep -v Shortcut "$work/state-installed") \
+    <(machine_state | grep -v Shortcut)
+  uninstall_and_check "$first"
+  # The installation made the folder above its own as well; the
+  # uninstaller deletes no folder above the installation folder.
+  above=$(winepath -u "${first%\\*}")
+  check "the folder above the installation folder stays, empty" rmdir "${above%/}"
+  prefix_files >"$work/after"
+  check "nothing of the installation in $first is left" diff -u "$work/before" "$work/after"
+done
+wine reg export "$environment_key" "$(winepath -w "$work/environment-after.reg")" /y </dev/null >/dev/null
+check "the PATH is byte for byte the one before both" \
+  cmp "$work/environment-before.reg" "$work/environment-after.reg"
+
+# 6. A forged record: a user who can write into the installation folder
+# adds two files outside it, with their true hashes, to Uninstall.dat and
+# seals it again. The uninstaller, run as administrator, deletes nothing
+# the record names, not even the installation's own files, since a record
+# with one name that is not Tobrisk's is not Tobrisk's record; the
+# installer then takes the folder for one it did not fill.
+install_and_check 'C:\Tools\Tobrisk'
+forged=$(winepath -u 'C:\Tools\Tobrisk')
+forged=${forged%/}
+important=$(winepath -u 'C:\important.txt')
+thesis_folder=$(winepath -u 'C:\Users\me')
+thesis_folder=${thesis_folder%/}
+mkdir -p "$thesis_folder"
+printf 'Important\r\n' >"$important"
+printf 'My thesis\r\n' >"$thesis_folder/thesis.txt"
+head -n -1 "$forged/Uninstall.dat" >"$work/record"
+printf '%s ..\\..\\important.txt\r\n%s ..\\..\\Users\\me\\thesis.txt\r\n' \
+  "$(sha256sum <"$important" | cut -c1-64)" "$(sha256sum <"$thesis_folder/thesis.txt" | cut -c1-64)" \
+  >>"$work/record"
+seal_record "$forged"
+rm -rf "$work/forged-before"
+cp -a "$forged" "$work/forged-before"
+check "uninstall with the forged record" run_wine 'C:\Tools\Tobrisk\Uninstall.exe' /S
+check "the files it names outside the folder are untouched" \
+  bash -c '[[ $(cat "$1") == $'"'"'Important\r'"'"' && $(cat "$2/thesis.txt") == $'"'"'My thesis\r'"'"' ]]' \
+  sh "$important" "$thesis_folder"
+check "the installation folder is as it was: a foreign record deletes nothing" \
+  diff -r "$work/forged-before" "$forged"
+check "an installation over the forged record: refused with exit code 80" \
+  install_refused 'C:\Tools\Tobrisk'
+check "  and the folder is still as it was" diff -r "$work/forged-before" "$forged"
+rm -rf "$(dirname "$forged")" "$important" "$thesis_folder"
+prefix_files >"$work/after"
+check "nothing else is left in the prefix" diff -u "$work/before" "$work/after"
+
+# 7. The user's own shortcuts under the names of the installer's: left as
+# they are by the installation (which says so) and by the uninstaller.
+printf 'The user'"'"'s own Start menu entry\r\n' >"$start_menu/Tobrisk GUI.lnk"
+printf 'The user'"'"'s own Send To entry\r\n' >"$send_to/Tobrisk.lnk"
+cp "$start_menu/Tobrisk GUI.lnk" "$work/own-start-menu.lnk"
+cp "$send_to/Tobrisk.lnk" "$work/own-send-to.lnk"
+check "silent install beside the user's shortcuts" run_wine "$setup" /S
+check "the user's Start menu entry is untouched" cmp "$start_menu/Tobrisk GUI.lnk" "$work/own-start-menu.lnk"
+check "the user's Send To entry is untouched" cmp "$send_to/Tobrisk.lnk" "$work/own-send-to.lnk"
+check "silent uninstall" run_wine 'C:\Program Files\Tobrisk\Uninstall.exe' /S
+check "the user's Start menu entry is still there, untouched" \
+  cmp "$start_menu/Tobrisk GUI.lnk" "$work/own-start-menu.lnk"
+check "the user's Send To entry is still there, untouched" cmp "$send_to/Tobrisk.lnk" "$work/own-send-to.lnk"
+rm "$start_menu/Tobrisk GUI.lnk" "$send_to/Tobrisk.lnk"
+prefix_files >"$work/after"
+check "nothing else is left in the prefix" diff -u "$work/before" "$work/after"
+
+# 8. From the unpacked zip: in a Command Prompt in its folder, Tobrisk.exe
 # runs on a picture given by its path.
 mkdir "$work/from-zip"
 cp samples/voice-memo.jpg "$work/from-zip/"
 check "Tobrisk.exe in a Command Prompt in the unpacked folder runs on the sample" \
-  bash -c 'cd "$1" && wine cmd /c Tobrisk.exe "$2" </dev/null >/dev/null' \
+  bash -c 'cd "$1" && wine cmd /c bin\\Tobrisk.exe "$2" </dev/null >/dev/null' \
   sh "$unpacked" "$(winepath -w "$work/from-zip/voice-memo.jpg")"
 check "the recovered WAV is the memo" cmp -s "$work/from-zip/voice-memo_1.wav" samples/memo.wav
 echo "Windows packages: all checks passed"

@@ -23,6 +23,10 @@ void SetConsoleOutputCodePage(unsigned) {}
 
 std::string BannerBytes(std::string_view utf8_text) { return std::string(utf8_text); }
 
+std::string_view LineEndBytes() { return "\n"; }
+
+std::string_view UsageProgramName() { return "tobrisk"; }
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return ArgumentsAfterProgramName(argc, argv);
 }

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "console/console_services.h"
-#include "core/ansi_text.h"
-#include "platform/command_line_splitter.h"
+#include "platform/win32/command_line_paths.h"
 #include "platform/win32/find_first_entry.h"
 
 namespace tobrisk {
@@ -53,11 +52,14 @@ std::string BannerBytes(std::string_view utf8_text) {
   return bytes;
 }
 
+std::string_view LineEndBytes() { return "\r\n"; }
+
+std::string_view UsageProgramName() { return "Tobrisk.exe"; }
+
 std::vector<std::string> ProgramArguments(int, char**) {
-  // The C runtime's argv follows other quoting rules; the program splits the
-  // command line itself, one ANSI character (one or two bytes) at a time.
-  const char* const command_line = GetCommandLineA();
-  return SplitCommandLine(command_line, AnsiCharacterStep);
+  // The C runtime's argv follows other quoting rules, and its ANSI text
+  // has look-alikes: the program splits the wide command line itself.
+  return CommandLinePaths();
 }
 
 void Pause(unsigned milliseconds) { Sleep(milliseconds); }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/file_system.h"
+#include "core/win32/win32_create_error.h"
 #include "core/win32/win32_existence.h"
 #include "core/win32/win32_system_status.h"
 #include "platform/win32/find_first_entry.h"
@@ -132,17 +133,9 @@ class Win32FileSystem final : public FileSystem {
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {
       const DWORD error = GetLastError();
-      bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-      // Windows refuses to create a file under the name of a folder with
-      // "access denied" (Wine says "file exists"), the answer it also gives
-      // for a folder that allows no new files; only the first means that
-      // the name is taken.
-      if (error == ERROR_ACCESS_DENIED) {
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        taken =
-            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (NameTakenAtCreation(error, AttributesForCreateError(error, path.c_str()))) {
+        return IoStatus::NameTaken(static_cast<int>(error), SystemErrorText(error));
       }
-      if (taken) return IoStatus::NameTaken(static_cast<int>(error), SystemErrorText(error));
       return SystemStatus(error);
     }
     *file = std::make_unique<Win32OutputFile>(std::move(handle));

@@ -8,11 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/ansi_text.h"
 #include "gui/unit1.h"
 #include "gui/win32/drop_target_server.h"
 #include "gui/win32/win32_form_view.h"
-#include "platform/command_line_splitter.h"
+#include "platform/win32/command_line_paths.h"
 
 namespace tobrisk {
 
@@ -21,12 +20,11 @@ int Project1(HINSTANCE instance) {
   TForm1 form(view);
   if (!view.Create(form)) return 1;
   // Paths on the command line (Explorer's "Open with", "Send To", files
-  // dropped on the program's icon) are split as the console program
-  // splits its own, one ANSI character at a time; a failure to split it
-  // (out of memory) is shown in the failure box, and the window goes on
-  // without them.
+  // dropped on the program's icon) are taken as the console program takes
+  // its own; a failure to split it (out of memory) is shown in the
+  // failure box, and the window goes on without them.
   std::vector<std::string> files;
-  form.Attempt([&] { files = SplitCommandLine(GetCommandLineA(), AnsiCharacterStep); });
+  form.Attempt([&] { files = CommandLinePaths(); });
   // Started by COM for one of Explorer's verbs: the chosen items come as
   // a drop on the drop target, which is there until the window closes.
   DropTargetServer server(view);

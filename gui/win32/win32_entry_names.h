@@ -3,33 +3,20 @@
 // code page lacks (Japanese on a Western system, an emoji). FindFirstFileA
 // gives such a name with "?" in their place, which opens nothing, or with
 // a look-alike ("Ł" as "L"), which names another file or none. The entry
-// is then taken by its short (8.3) name, which opens it.
+// is then taken by its short (8.3) name, which opens it, by the rule that
+// every name from outside follows (platform/win32/ansi_names.h).
 #pragma once
 
 #include <windows.h>
 
-#include <string>
-#include <string_view>
-
 #include "gui/folder_listing.h"
+#include "platform/win32/ansi_names.h"
 
 namespace tobrisk {
 
-// `ansi` in the code page's wide characters.
-std::wstring WideOf(std::string_view ansi);
-
-// `wide` in the ANSI code page into `ansi`, each character that the code
-// page lacks as "?", never as a look-alike; true when the text converts
-// back to `wide` exactly, so that the ANSI file functions take it for the
-// same name.
-bool ToAnsiExactly(std::wstring_view wide, std::string* ansi);
-
-// The names of the entry `found`, its kind left to the caller: its own
-// name where the code page holds it; else its short name where it has one
-// that the code page holds, with the own name, "?" for each character
-// lacking, as `long_name`; else (short names can be turned off on NTFS)
-// that own name with its "?": it opens nothing, so the core's open error
-// names the picture to the user instead of leaving it out unsaid.
+// The names of the entry `found`, its kind left to the caller: the name
+// that AnsiNameOf gives it, and where that is its short name, the own name
+// with "?" for each character lacking as `long_name`.
 FolderEntry EntryOf(const WIN32_FIND_DATAW& found);
 
 }  // namespace tobrisk

@@ -14,13 +14,10 @@
 #include "core/win32/win32_system_status.h"
 #include "gui/folder_listing.h"
 #include "gui/win32/win32_entry_names.h"
+#include "gui/win32/win32_entry_rules.h"
 
 namespace tobrisk {
 namespace {
-
-// The reparse tags of a cloud file's placeholder (OneDrive and other sync
-// engines): a folder with one of them is a folder in its own right.
-bool IsCloudTag(DWORD tag) { return (tag & 0xFFFF0FFFu) == 0x9000001Au; }
 
 // Whether what a file's symbolic link leads to is a file.
 bool LeadsToFile(const std::wstring& path) {
@@ -48,17 +45,12 @@ class Win32FolderListing final : public FolderListing {
     WIN32_FIND_DATAW found;
     const std::wstring folder = WideOf(Join(path, ""));
     const HANDLE search = FindFirstFileW((folder + L'*').c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      // A drive's root folder has no "." entry: empty, it has no entry at all.
-      if (error == ERROR_FILE_NOT_FOUND) return IoStatus();
-      return SystemStatus(error);
-    }
+    if (search == INVALID_HANDLE_VALUE) return StatusOfFailedFirstSearch(GetLastError());
     for (;;) {
       const std::wstring_view name = found.cFileName;
       if (name != L"." && name != L"..") {
         FolderEntry entry = EntryOf(found);
-        entry.kind = KindOf(found, folder);
+        entry.kind = KindOfEntry(found, [&] { return LeadsToFile(folder + found.cFileName); });
         entries->push_back(std::move(entry));
       }
       if (!FindNextFileW(search, &found)) break;
@@ -68,34 +60,8 @@ class Win32FolderListing final : public FolderListing {
     return error == ERROR_NO_MORE_FILES ? IoStatus() : SystemStatus(error);
   }
 
-  // What the entry `found` of `folder` (which ends in a separator) is. A folder's entry with a
-  // reparse point is a symbolic link, a junction or a mount point, all of them links to folders,
-  // unless it is a cloud placeholder. (Wine marks a Unix link to a folder so, though without a
-  // tag.)
-  EntryKind KindOf(const WIN32_FIND_DATAW& found, const std::wstring& folder) {
-    const DWORD attributes = found.dwFileAttributes;
-    const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return reparse && !IsCloudTag(found.dwReserved0) ? EntryKind::kOther : EntryKind::kFolder;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::kOther;
-    if (reparse && found.dwReserved0 == IO_REPARSE_TAG_SYMLINK &&
-        !LeadsToFile(folder + found.cFileName)) {
-      return EntryKind::kOther;
-    }
-    return EntryKind::kFile;
-  }
-
-  // A folder ending in "\", "/" or a drive's ":" takes the name as it is;
-  // "\" is looked for by characters, since in a double-byte code page the
-  // second byte of a character may have its value.
   std::string Join(const std::string& folder, const std::string& name) override {
-    std::size_t last = 0;
-    for (std::size_t at = 0; at < folder.size(); at = AnsiCharacterStep(folder, at)) last = at;
-    const bool ends_in_separator =
-        folder.empty() || (last + 1 == folder.size() &&
-                           (folder[last] == '\\' || folder[last] == '/' || folder[last] == ':'));
-    return ends_in_separator ? folder + name : folder + '\\' + name;
+    return JoinInFolder(folder, name, AnsiCharacterStep);
   }
 
   std::string FullPath(const std::string& path) override {

@@ -11,6 +11,7 @@
 #include "gui/form1_description.h"
 #include "gui/unit1.h"
 #include "gui/win32/resource_ids.h"
+#include "platform/win32/ansi_names.h"
 
 namespace tobrisk {
 namespace {
@@ -60,21 +61,22 @@ std::string DialogFilter(const std::string& filter) {
 
 // The open dialog's result with several names: the folder, then each name,
 // each ended by a null character; with one name: the full path alone.
-std::vector<std::string> SelectedFiles(const char* buffer) {
-  std::vector<std::string> pieces;
-  for (const char* piece = buffer; *piece != '\0'; piece += pieces.back().size() + 1) {
+std::vector<std::wstring> SelectedFiles(const wchar_t* buffer) {
+  std::vector<std::wstring> pieces;
+  for (const wchar_t* piece = buffer; *piece != L'\0'; piece += pieces.back().size() + 1) {
     pieces.emplace_back(piece);
   }
   if (pieces.size() <= 1) return pieces;
-  std::string folder = pieces.front();
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  std::vector<std::string> files;
+  std::wstring folder = pieces.front();
+  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+  std::vector<std::wstring> files;
   for (std::size_t i = 1; i < pieces.size(); ++i) files.push_back(folder + pieces[i]);
   return files;
 }
 
-// Room for the folder and all selected names together: the room the
-// dialog of the program this one continues had, so that the same
+// Room for the folder and all selected names together, in characters:
+// the room the dialog of the program this one continues had (in bytes,
+// which in a single-byte code page is the same), so that the same
 // selections fit and a larger one fails the dialog (a cancel) there too.
 constexpr DWORD kDialogRoom = 65519;
 
@@ -232,7 +234,8 @@ void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
 }
 
 // The dropped files and folders are run as a selection, in the order the
-// shell gives them, each folder as its pictures. A drop during a run is
+// shell gives them, each folder as its pictures, each name taken from its
+// wide form as the command line's are. A drop during a run is
 // ignored, as File > Open is then. WM_DROPFILES comes once the drop is
 // over, so there is no drag feedback to refuse it with; the drop target
 // answers Explorer with the result. The run starts from a message of its
@@ -244,11 +247,11 @@ void Win32FormView::OpenFilesWhenShown(std::vector<std::string> files) {
 bool Win32FormView::TakeDrop(HDROP drop) {
   std::vector<std::string> files;
   const bool copied = form_->Attempt([&] {
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-      std::string name(DragQueryFileA(drop, i, nullptr, 0), '\0');
-      name.resize(DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size() + 1)));
-      files.push_back(std::move(name));
+      std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+      name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1)));
+      files.push_back(AnsiPathOf(name));
     }
   });
   if (!copied || form_->Running() || !pending_files_.empty()) return false;
@@ -309,12 +312,14 @@ void Win32FormView::SetPanelText(int panel, const std::string& text) {
 }
 
 bool Win32FormView::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDialogAnswer* answer) {
-  const std::string filter = DialogFilter(request.filter);
+  // The dialog is asked in wide text, so that the chosen names come back
+  // whole and each is taken as the command line's are.
+  const std::wstring filter = WideOf(DialogFilter(request.filter));
   // Two more characters for the null characters that end the result.
-  std::vector<char> buffer(kDialogRoom + 2, '\0');
-  request.file_name.copy(buffer.data(), kDialogRoom);
+  std::vector<wchar_t> buffer(kDialogRoom + 2, L'\0');
+  WideOf(request.file_name).copy(buffer.data(), kDialogRoom);
 
-  OPENFILENAMEA dialog = {};
+  OPENFILENAMEW dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window_;
   dialog.lpstrFilter = filter.c_str();
@@ -325,8 +330,11 @@ bool Win32FormView::ExecuteOpenDialog(const OpenDialogRequest& request, OpenDial
   dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
   // A cancel and a failure of the dialog (a selection too large for the
   // buffer included) are the same to the caller.
-  if (!GetOpenFileNameA(&dialog)) return false;
-  answer->files = SelectedFiles(buffer.data());
+  if (!GetOpenFileNameW(&dialog)) return false;
+  answer->files.clear();
+  for (const std::wstring& file : SelectedFiles(buffer.data())) {
+    answer->files.push_back(AnsiPathOf(file));
+  }
   answer->filter_index = static_cast<std::int32_t>(dialog.nFilterIndex);
   return true;
 }

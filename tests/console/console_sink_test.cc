@@ -9,7 +9,7 @@ namespace {
 
 TEST(ConsoleSink, RendersEachReportAsItsBytes) {
   test_support::FakeStandardOutput device;
-  OutputWriter out(device);
+  OutputWriter out(device, "\r\n");
   ConsoleSink sink(out);
   sink.FileStarted("x.jpg");
   sink.ScanStarted();
@@ -28,7 +28,7 @@ TEST(ConsoleSink, MasksControlCharactersOfReportLinesOnlyWhenAsked) {
   const std::string line = "Extracted: a\x1b]0;x\a\r\nb\x7f_1.wav";
   for (const bool mask : {true, false}) {
     test_support::FakeStandardOutput device;
-    OutputWriter out(device);
+    OutputWriter out(device, "\r\n");
     ConsoleSink sink(out, mask);
     sink.WriteLine(line);
     sink.ShowProgress("Working [50%]");

@@ -6,9 +6,13 @@ namespace tobrisk {
 namespace {
 
 TEST(FailureReport, TwoLinesWithKindModuleAddressAndMessage) {
-  EXPECT_EQ(ComposeFailureReport("EReadError", "tobrisk", 0x1A2B, "Stream read error"),
-            "Exception EReadError in module tobrisk at 00001A2B.\r\n"
-            "Stream read error.\r\n");
+  for (const std::string line_end : {"\r\n", "\n"}) {
+    std::string expected = "Exception EReadError in module tobrisk at 00001A2B." + line_end;
+    expected += "Stream read error.";
+    expected += line_end;
+    EXPECT_EQ(ComposeFailureReport("EReadError", "tobrisk", 0x1A2B, "Stream read error", line_end),
+              expected);
+  }
 }
 
 TEST(FailureReport, FinalDotOnlyWhenTheMessageLacksOne) {
@@ -19,7 +23,7 @@ TEST(FailureReport, FinalDotOnlyWhenTheMessageLacksOne) {
       {"", ""},
   };
   for (const auto& [message, shown] : cases) {
-    EXPECT_EQ(ComposeFailureReport("EFOpenError", "Tobrisk.exe", 0xDEADBEEF, message),
+    EXPECT_EQ(ComposeFailureReport("EFOpenError", "Tobrisk.exe", 0xDEADBEEF, message, "\r\n"),
               std::string("Exception EFOpenError in module Tobrisk.exe at DEADBEEF.\r\n") + shown +
                   "\r\n")
         << message;
@@ -28,7 +32,7 @@ TEST(FailureReport, FinalDotOnlyWhenTheMessageLacksOne) {
 
 TEST(FailureReport, CutAfter1024Characters) {
   const std::string message(2000, 'm');
-  const std::string report = ComposeFailureReport("EFCreateError", "tobrisk", 0, message);
+  const std::string report = ComposeFailureReport("EFCreateError", "tobrisk", 0, message, "\r\n");
   ASSERT_EQ(report.size(), kFailureReportLimit);
   EXPECT_EQ(report.substr(0, 57), "Exception EFCreateError in module tobrisk at 00000000.\r\nm");
   EXPECT_EQ(report.back(), 'm');

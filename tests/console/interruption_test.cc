@@ -35,7 +35,7 @@ void ShowAndEnd(std::string_view pending) {
 TEST(InterruptionGate, BetweenStatementsTheBufferIsTakenOverAsItIs) {
   FakeStandardOutput device;
   device.kind = Kind::kDiskFile;
-  OutputWriter out(device, 8);
+  OutputWriter out(device, "\r\n", 8);
   InterruptionGate gate;
   gate.Open(out, ShowAndEnd);
   out.SetGate(&gate);
@@ -49,7 +49,7 @@ TEST(InterruptionGate, BetweenStatementsTheBufferIsTakenOverAsItIs) {
 
 TEST(InterruptionGate, OnAConsoleNothingIsLeftToHandOn) {
   FakeStandardOutput device;
-  OutputWriter out(device);
+  OutputWriter out(device, "\r\n");
   InterruptionGate gate;
   gate.Open(out, ShowAndEnd);
   out.SetGate(&gate);
@@ -62,7 +62,7 @@ TEST(InterruptionGate, OnAConsoleNothingIsLeftToHandOn) {
 TEST(InterruptionGate, ClosedOrNeverOpenedItHasNothingToHandOn) {
   FakeStandardOutput device;
   device.kind = Kind::kPipe;
-  OutputWriter out(device);
+  OutputWriter out(device, "\r\n");
   InterruptionGate gate;
   std::string_view pending = "unset";
   EXPECT_EQ(gate.Interrupt(&pending), Action::kEndNow);
@@ -87,7 +87,7 @@ TEST(InterruptionGateDeathTest, DuringAStatementItWaitsForTheStatementsEnd) {
         FakeStandardOutput device;
         device.kind = Kind::kPipe;
         ended_device = &device;
-        OutputWriter out(device, 8);
+        OutputWriter out(device, "\r\n", 8);
         InterruptionGate gate;
         gate.Open(out, ShowAndEnd);
         out.SetGate(&gate);
@@ -112,7 +112,7 @@ TEST(InterruptionGateDeathTest, HeldStatementsAreHandedOnTogether) {
         FakeStandardOutput device;
         device.kind = Kind::kPipe;
         ended_device = &device;
-        OutputWriter out(device, 8);
+        OutputWriter out(device, "\r\n", 8);
         InterruptionGate gate;
         gate.Open(out, ShowAndEnd);
         out.SetGate(&gate);
@@ -137,7 +137,7 @@ TEST(InterruptionGateDeathTest, TheEndOfAnInputIsHandedOnWhole) {
       {
         FakeStandardOutput device;
         ended_device = &device;
-        OutputWriter out(device);
+        OutputWriter out(device, "\r\n");
         InterruptionGate gate;
         gate.Open(out, ShowAndEnd);
         out.SetGate(&gate);
@@ -172,7 +172,7 @@ TEST(InterruptionGateDeathTest, CloseWhileAnotherThreadHandsOnWaitsForTheEnd) {
         FakeStandardOutput device;
         device.kind = Kind::kPipe;
         ended_device = &device;
-        OutputWriter out(device);
+        OutputWriter out(device, "\r\n");
         InterruptionGate gate;
         gate.Open(out, HandOnSlowlyAndEnd);
         out.SetGate(&gate);

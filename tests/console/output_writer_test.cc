@@ -13,7 +13,7 @@ using Kind = StandardOutput::Kind;
 
 TEST(OutputWriter, ConsoleGetsEveryStatementAtOnce) {
   FakeStandardOutput device;
-  OutputWriter out(device);
+  OutputWriter out(device, "\r\n");
   out.Line("banner");
   out.Text("Working [3%]");
   out.Char('\r');
@@ -22,11 +22,30 @@ TEST(OutputWriter, ConsoleGetsEveryStatementAtOnce) {
   EXPECT_EQ(device.opens, 1);
 }
 
+// A line end is whatever the platform's lines end with; a carriage return
+// the caller writes stays a byte of its own.
+TEST(OutputWriter, LinesEndWithTheBytesItWasGiven) {
+  for (const std::string line_end : {"\r\n", "\n"}) {
+    FakeStandardOutput device;
+    device.kind = Kind::kPipe;
+    OutputWriter out(device, line_end);
+    out.Line("banner");
+    out.Text("Working [3%]");
+    out.Char('\r');
+    out.LineEnd();
+    out.HandOn();
+    std::string expected = "banner" + line_end;
+    expected += "Working [3%]\r";
+    expected += line_end;
+    EXPECT_EQ(device.All(), expected);
+  }
+}
+
 TEST(OutputWriter, FilesAndPipesGetTheSameBytesThroughABuffer) {
   for (Kind kind : {Kind::kDiskFile, Kind::kPipe}) {
     FakeStandardOutput device;
     device.kind = kind;
-    OutputWriter out(device, 8);
+    OutputWriter out(device, "\r\n", 8);
     out.Line("abc");  // 5 bytes, held
     EXPECT_TRUE(device.writes.empty());
     out.Text("defghij");  // fills the buffer: handed on when full
@@ -42,7 +61,7 @@ TEST(OutputWriter, FilesAndPipesGetTheSameBytesThroughABuffer) {
 TEST(OutputWriter, UnusableHandleFailsTheFirstStatement) {
   FakeStandardOutput device;
   device.open_status = IoStatus::InOutFailure(kInvalidHandleCode, "I/O error 105");
-  OutputWriter out(device);
+  OutputWriter out(device, "\r\n");
   try {
     out.Line("banner");
     FAIL() << "no failure";
@@ -57,7 +76,7 @@ TEST(OutputWriter, FailedHandOverFailsTheStatementDuringWhichItHappens) {
   FakeStandardOutput device;
   device.kind = Kind::kPipe;
   device.writes_before_failure = 1;
-  OutputWriter out(device, 4);
+  OutputWriter out(device, "\r\n", 4);
   out.Text("abcd");                           // first hand-over succeeds
   out.Text("ef");                             // held
   EXPECT_THROW(out.Text("gh"), EInOutError);  // second hand-over fails
@@ -69,7 +88,7 @@ TEST(OutputWriter, FailureAtTheFinalHandOverIsRaised) {
   device.kind = Kind::kDiskFile;
   device.writes_before_failure = 0;
   device.write_failure = IoStatus::InOutFailure(kDiskFullCode, "Disk full");
-  OutputWriter out(device);
+  OutputWriter out(device, "\r\n");
   out.Line("little");
   try {
     out.HandOn();

@@ -104,7 +104,7 @@ TEST(ReportKeepingFileSystemDeathTest, InterruptionAfterAWriteHandsOnWhatBelongs
           FakeStandardOutput out_device;
           out_device.kind = StandardOutput::Kind::kPipe;
           device = &out_device;
-          OutputWriter out(out_device);
+          OutputWriter out(out_device, "\r\n");
           InterruptionGate gate;
           gate.Open(out, CheckAndEnd);
           out.SetGate(&gate);

@@ -99,10 +99,10 @@ TEST_F(ConsoleE2eTest, SeveralInputsInOrderWithMissingOnesAndTheCounterCarried) 
   std::int64_t counter = 0;
   std::string expected = BannerLine();
   expected += ModelConsoleRun(first, "a.jpg", {"a_1.wav"}, counter).out;
-  expected += "FAILED: File -h does not exist!\r\n";
-  expected += "FAILED: File *.gif does not exist!\r\n";
+  expected += Line("FAILED: File -h does not exist!");
+  expected += Line("FAILED: File *.gif does not exist!");
   expected += ModelConsoleRun(second, "b", {"b_1.wav"}, counter).out;
-  expected += "FAILED: File nothing.jpg does not exist!\r\n";
+  expected += Line("FAILED: File nothing.jpg does not exist!");
   // The counter leaves the same input twice with new numbers.
   expected += ModelConsoleRun(first, "a.jpg", {"a_2.wav"}, counter).out;
   const RunResult result = Run({"a.jpg", "-h", "*.gif", "b", "nothing.jpg", "a.jpg"});
@@ -139,7 +139,7 @@ TEST_F(ConsoleE2eTest, ExistingFilesAreNeverChanged) {
   WriteFile(dir_ / "memo_3.wav", "another one");
   const RunResult result = Run({"memo.jpg"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.out.find("Extracted: memo_2.wav\r\n"), std::string::npos);
+  EXPECT_NE(result.out.find(Line("Extracted: memo_2.wav")), std::string::npos);
   EXPECT_EQ(FolderContents(dir_.path()),
             (std::map<std::string, std::string>{{"memo.jpg", Picture(10) + wave},
                                                 {"memo_1.wav", "older recording"},
@@ -153,7 +153,7 @@ std::vector<std::string> ExtractedNames(const std::string& out) {
   const std::string mark = "Extracted: ";
   for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at)) {
     at += mark.size();
-    names.push_back(out.substr(at, out.find("\r\n", at) - at));
+    names.push_back(out.substr(at, out.find(LineEnd(), at) - at));
   }
   return names;
 }
@@ -215,7 +215,7 @@ TEST_F(ConsoleE2eTest, ShippedSampleGivesItsMemo) {
   EXPECT_EQ(result.out, BannerLine() + model.out);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(ReadFile(dir_ / "voice-memo_1.wav"), ReadFile(samples + "/memo.wav"));
-  EXPECT_NE(result.out.find("SampleRate:8000Hz , Channels:1 , BitsPerSample:16\r\n"),
+  EXPECT_NE(result.out.find(Line("SampleRate:8000Hz , Channels:1 , BitsPerSample:16")),
             std::string::npos);
 }
 

@@ -222,7 +222,7 @@ TEST_F(ConsoleFailureE2eTest, InputLockedByAnotherProcessGivesTheOpenError) {
     EXPECT_TRUE(Exists(dir_ / "first_1.wav"));
     EXPECT_FALSE(Exists(dir_ / "locked_1.wav"));
     EXPECT_FALSE(Exists(dir_ / "third_1.wav"));
-    const std::string tail = "SUCCESS: Wav files extracted: 1 from first.jpg\r\n";
+    const std::string tail = Line("SUCCESS: Wav files extracted: 1 from first.jpg");
     ASSERT_GE(result.out.size(), tail.size());
     EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
     ExpectNothingChanged();
@@ -497,7 +497,7 @@ TEST_F(ConsoleFailureE2eTest, FailingCloseOfAnOutputIsTheWriteError) {
     if (std::string(c.input) == "memo.jpg") {
       // The whole chunk reached the file and was reported before the close.
       EXPECT_EQ(ReadFile(dir_ / "memo_1.wav"), wave);
-      const std::string tail = "Extracted: memo_1.wav\r\n";
+      const std::string tail = Line("Extracted: memo_1.wav");
       ASSERT_GE(result.out.size(), tail.size());
       EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
     } else {

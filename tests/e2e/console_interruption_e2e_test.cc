@@ -29,7 +29,7 @@ bool IsLinux() { return TargetName() == "linux"; }
 
 // The end of the report lines of the chunk written to `name`, in `out`.
 std::size_t AfterExtractedLine(const std::string& out, const std::string& name) {
-  const std::string line = "Extracted: " + name + "\r\n";
+  const std::string line = Line("Extracted: " + name);
   const std::size_t at = out.find(line);
   return at == std::string::npos ? at : at + line.size();
 }
@@ -193,11 +193,12 @@ TEST(ConsoleInterruptionE2eTest, SignalAfterAChunkFailedEndsTheProcessBeforeTheR
 // Whether the program's thread is blocked in a write() (Linux), from /proc.
 bool InWrite(int pid) { return BlockingSystemCall(pid) == SYS_write; }
 
-// Missing inputs whose lines ("FAILED: File <name> does not exist!", 31
-// bytes besides the name) add up to exactly `bytes` of standard output.
+// Missing inputs whose lines ("FAILED: File <name> does not exist!", 29
+// bytes and the line end besides the name) add up to exactly `bytes` of
+// standard output.
 std::vector<std::string> MissingInputsOf(std::size_t bytes) {
-  constexpr std::size_t kLineBesidesName = 31;
-  constexpr std::size_t kLongestLine = kLineBesidesName + 200;
+  const std::size_t kLineBesidesName = 29 + LineEnd().size();
+  const std::size_t kLongestLine = kLineBesidesName + 200;
   std::vector<std::string> names;
   const std::size_t count = (bytes + kLongestLine - 1) / kLongestLine;
   for (std::size_t i = 0; i < count; ++i) {
@@ -227,10 +228,10 @@ TEST(ConsoleInterruptionE2eTest, InterruptionWhileReportLinesAreHandedOnWaitsFor
   // tested in process (tests/console/win32).
   if (!IsLinux()) GTEST_SKIP() << "under Wine the moment of Ctrl+C cannot be chosen";
   const std::vector<BlockedHandOn> cases = {
-      {"in the first line of the chunk", "Signature found.", 5, "Extracted: a_1.wav\r\n"},
-      {"in its format line", "SampleRate:", 10, "Extracted: a_1.wav\r\n"},
-      {"in the carriage return of the end", "\rWorking [100%]", 0, "Working [100%]\r\n"},
-      {"in the end's text", "\rWorking [100%]", 6, "Working [100%]\r\n"},
+      {"in the first line of the chunk", "Signature found.", 5, Line("Extracted: a_1.wav")},
+      {"in its format line", "SampleRate:", 10, Line("Extracted: a_1.wav")},
+      {"in the carriage return of the end", "\rWorking [100%]", 0, Line("Working [100%]")},
+      {"in the end's text", "\rWorking [100%]", 6, Line("Working [100%]")},
   };
   for (const BlockedHandOn& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +249,7 @@ TEST(ConsoleInterruptionE2eTest, InterruptionWhileReportLinesAreHandedOnWaitsFor
     RunOptions options;
     options.arguments = MissingInputsOf(in_front);
     for (const std::string& name : options.arguments) {
-      missing_lines += "FAILED: File " + name + " does not exist!\r\n";
+      missing_lines += Line("FAILED: File " + name + " does not exist!");
     }
     ASSERT_EQ(missing_lines.size(), in_front);
     options.arguments.push_back("a.jpg");

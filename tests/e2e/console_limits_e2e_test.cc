@@ -93,12 +93,10 @@ TEST_F(ConsoleLimitsE2eTest, InputLargerThan2GiBIsScannedWhole) {
   const long baseline = BaselineKib();
   const RunResult result = Run({"huge.jpg"});
   const std::string progress = ProgressUpTo(size, tag);
-  EXPECT_EQ(result.out, BannerLine() + progress +
-                            "Signature found.\r\n"
-                            "SampleRate:8000Hz , Channels:1 , BitsPerSample:8\r\n"
-                            "Extracted: huge_1.wav\r\n"
-                            "\rWorking [100%]\r\n"
-                            "SUCCESS: Wav files extracted: 1 from huge.jpg\r\n");
+  EXPECT_EQ(result.out, BannerLine() + progress + Line("Signature found.") +
+                            Line("SampleRate:8000Hz , Channels:1 , BitsPerSample:8") +
+                            Line("Extracted: huge_1.wav") + Line("\rWorking [100%]") +
+                            Line("SUCCESS: Wav files extracted: 1 from huge.jpg"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(ReadFile(dir_ / "huge_1.wav"), wave);

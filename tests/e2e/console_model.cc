@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tests/e2e/expected_output.h"
 #include "tests/support/extraction_model.h"
 
 namespace tobrisk::test_support {
@@ -25,7 +26,7 @@ ModelResult ModelConsoleRun(const std::string& content, const std::string& path,
     }
     return true;
   };
-  const ModelOutcome model = ModelExtraction(path, content, step_counter, taken);
+  const ModelOutcome model = ModelExtraction(path, content, step_counter, taken, LineEnd());
   step_counter = model.step_counter;
   ModelResult result{model.console, {}, model.failure};
   for (std::size_t i = 0; i < next; ++i) result.chunks.push_back(model.outputs.at(output_names[i]));

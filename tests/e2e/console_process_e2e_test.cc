@@ -175,7 +175,7 @@ TEST(ConsoleProcessE2eTest, InterruptionHandsOnTheCompleteStatementsAndEndsAsByD
     WriteFile(dir / "b.jpg", second);
     std::int64_t counter = 0;
     const ModelResult model = ModelConsoleRun(first, "a.jpg", {"a_1.wav"}, counter);
-    const std::string summary = "SUCCESS: Wav files extracted: 1 from a.jpg\r\n";
+    const std::string summary = Line("SUCCESS: Wav files extracted: 1 from a.jpg");
     ASSERT_EQ(model.out.substr(model.out.size() - summary.size()), summary);
 
     RunOptions options;

@@ -50,16 +50,16 @@ TEST(ConsoleTerminalE2eTest, ControlCharactersInPathsShowAsQuestionMarksOnATermi
   const std::string input = kFakeLineBase + ".jpg";
   std::int64_t counter = 0;
   const ModelResult model = ModelConsoleRun(content, input, {kFakeLineBase + "_1.wav"}, counter);
-  const std::string missing_line = "FAILED: File " + kTitleAndClear + " does not exist!\r\n";
+  const std::string missing_line = Line("FAILED: File " + kTitleAndClear + " does not exist!");
   const std::string as_received = BannerLine() + missing_line + model.out;
   // On a terminal each control character of a name is '?'. The summary
   // names the input's file name, what follows its ": ".
   const std::string on_terminal =
-      BannerLine() + "FAILED: File " + Masked(kTitleAndClear) + " does not exist!\r\n" +
+      BannerLine() + Line("FAILED: File " + Masked(kTitleAndClear) + " does not exist!") +
       Replaced(Replaced(model.out, kFakeLineBase, Masked(kFakeLineBase)), "\t\x7f", "??");
-  ASSERT_NE(on_terminal.find("File a?]0;owned??[2Jb.jpg does not exist!\r\n"), std::string::npos);
-  ASSERT_NE(on_terminal.find("Extracted: x??SUCCESS: fake??_1.wav\r\n"), std::string::npos);
-  ASSERT_NE(on_terminal.find("extracted: 1 from  fake??.jpg\r\n"), std::string::npos);
+  ASSERT_NE(on_terminal.find(Line("File a?]0;owned??[2Jb.jpg does not exist!")), std::string::npos);
+  ASSERT_NE(on_terminal.find(Line("Extracted: x??SUCCESS: fake??_1.wav")), std::string::npos);
+  ASSERT_NE(on_terminal.find(Line("extracted: 1 from  fake??.jpg")), std::string::npos);
 
   struct Case {
     StdoutKind kind;
@@ -113,7 +113,8 @@ TEST(ConsoleTerminalE2eTest, FailureReportShowsPathsOnATerminalAsOnStandardOutpu
     EXPECT_EQ(result.out, BannerLine());
     const std::string path = terminal ? Masked(dir / name) : dir / name;
     const std::string head = "Exception EFOpenError in module " + ModuleName() + " at ";
-    const std::string tail = ".\r\nCannot open file \"" + path + "\". Not a regular file.\r\n\r\n";
+    const std::string tail =
+        Line(".") + Line("Cannot open file \"" + path + "\". Not a regular file.") + LineEnd();
     ASSERT_EQ(result.err.size(), head.size() + 8 + tail.size()) << result.err;
     EXPECT_EQ(result.err.substr(0, head.size()), head);
     EXPECT_EQ(result.err.substr(head.size() + 8), tail);

@@ -7,20 +7,25 @@
 
 namespace tobrisk::test_support {
 
-// The line end that the program writes after each of its lines.
-inline std::string LineEnd() { return "\r\n"; }
+// What ends a line of the build under test, on standard output and in the
+// failure report: CR LF on Windows, LF on Linux. A progress text's single
+// CR is no line end and stays "\r" on both.
+inline std::string LineEnd() { return TargetName() == "win32" ? "\r\n" : "\n"; }
+
+// `text` as one line of the build under test.
+inline std::string Line(const std::string& text) { return text + LineEnd(); }
 
 // The banner line with its line end, in the bytes the build writes.
 inline std::string BannerLine() {
   const std::string letter = TargetName() == "win32" ? "\xE1" : "\xC3\xA1";
-  return "Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov" + letter + "k\r\n";
+  return Line("Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov" + letter + "k");
 }
 
 inline std::string UsageLines() {
-  return "Use to extract WAV from JPG files.\r\n"
-         "Usage: Tobrisk.exe <filename> , or <filename> <filename> ....\r\n"
-         "Wav files will be saved with following names: "
-         "<input_filename>_<wav_index>.wav\r\n";
+  return Line("Use to extract WAV from JPG files.") +
+         Line("Usage: " + std::string(TargetName() == "win32" ? "Tobrisk.exe" : "tobrisk") +
+              " <filename> , or <filename> <filename> ....") +
+         Line("Wav files will be saved with following names: <input_filename>_<wav_index>.wav");
 }
 
 // A full path as the build under test writes it: Wine shows the Unix

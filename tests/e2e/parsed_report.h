@@ -17,10 +17,12 @@ struct Report {
   std::string message;
 };
 
-// Parses "Exception K in module M at XXXXXXXX." CR LF "message" CR LF CR LF.
+// Parses "Exception K in module M at XXXXXXXX." "message" and a blank
+// line, each line ended by the build's line end.
 inline ::testing::AssertionResult ParseReport(const std::string& err, Report* report) {
-  static const std::regex form(
-      "Exception (\\w+) in module (.+) at [0-9A-F]{8}\\.\r\n([^\r\n]*)\r\n\r\n");
+  const std::string end = LineEnd();
+  const std::regex form("Exception (\\w+) in module (.+) at [0-9A-F]{8}\\." + end + "([^\r\n]*)" +
+                        end + end);
   std::smatch match;
   if (!std::regex_match(err, match, form)) {
     return ::testing::AssertionFailure() << "not a failure report: " << err;

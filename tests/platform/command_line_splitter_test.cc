@@ -12,32 +12,54 @@ struct SplitCase {
   Args arguments;
 };
 
+const SplitCase kCases[] = {
+    {"Tobrisk.exe", {}},
+    {"", {}},
+    {"Tobrisk.exe a.jpg b.jpg", {"a.jpg", "b.jpg"}},
+    {"\"C:\\Program Files\\Tobrisk.exe\" a.jpg", {"a.jpg"}},
+    {"t  \t a.jpg\t\tb.jpg  ", {"a.jpg", "b.jpg"}},
+    {"t \"my photos\\a b.jpg\"", {"my photos\\a b.jpg"}},
+    {"t pre\"mid dle\"post x", {"premid dlepost", "x"}},
+    {"t a.jpg \"\" b.jpg", {"a.jpg", "b.jpg"}},  // lone pair dropped
+    {"t \"\" \"\" a.jpg", {"a.jpg"}},
+    {"t a\"\"b", {"ab"}},           // pair inside an item
+    {"t a.jpg \"", {"a.jpg"}},      // lone quote at the end
+    {"t a.jpg \"\"\"", {"a.jpg"}},  // pair, then lone quote
+    {"t \"unclosed stretch", {"unclosed stretch"}},
+    {"t \" \"", {" "}},
+    {"t -h /? --x", {"-h", "/?", "--x"}},
+    {"t *.jpg ph?to.jpg", {"*.jpg", "ph?to.jpg"}},
+    {"t a\001b\037c", {"a", "b", "c"}},  // control characters separate
+    {"t \"a\tb\"", {"a\tb"}},
+    {"t caf\xE9.jpg \xA9", {"caf\xE9.jpg", "\xA9"}},  // high bytes are ordinary
+    {"t \\\"a b\\\"", {"\\a b\\"}},                   // no escape character
+};
+
 TEST(CommandLineSplitter, SplitsAsTheRulesSay) {
-  const SplitCase cases[] = {
-      {"Tobrisk.exe", {}},
-      {"", {}},
-      {"Tobrisk.exe a.jpg b.jpg", {"a.jpg", "b.jpg"}},
-      {"\"C:\\Program Files\\Tobrisk.exe\" a.jpg", {"a.jpg"}},
-      {"t  \t a.jpg\t\tb.jpg  ", {"a.jpg", "b.jpg"}},
-      {"t \"my photos\\a b.jpg\"", {"my photos\\a b.jpg"}},
-      {"t pre\"mid dle\"post x", {"premid dlepost", "x"}},
-      {"t a.jpg \"\" b.jpg", {"a.jpg", "b.jpg"}},  // lone pair dropped
-      {"t \"\" \"\" a.jpg", {"a.jpg"}},
-      {"t a\"\"b", {"ab"}},           // pair inside an item
-      {"t a.jpg \"", {"a.jpg"}},      // lone quote at the end
-      {"t a.jpg \"\"\"", {"a.jpg"}},  // pair, then lone quote
-      {"t \"unclosed stretch", {"unclosed stretch"}},
-      {"t \" \"", {" "}},
-      {"t -h /? --x", {"-h", "/?", "--x"}},
-      {"t *.jpg ph?to.jpg", {"*.jpg", "ph?to.jpg"}},
-      {"t a\001b\037c", {"a", "b", "c"}},  // control characters separate
-      {"t \"a\tb\"", {"a\tb"}},
-      {"t caf\xE9.jpg \xA9", {"caf\xE9.jpg", "\xA9"}},  // high bytes are ordinary
-      {"t \\\"a b\\\"", {"\\a b\\"}},                   // no escape character
-  };
-  for (const SplitCase& c : cases) {
+  for (const SplitCase& c : kCases) {
     EXPECT_EQ(SplitCommandLine(c.command_line), c.arguments) << c.command_line;
   }
+}
+
+// Each byte as the character of the same code (Latin-1).
+std::wstring Widened(std::string_view text) {
+  std::wstring wide;
+  for (const char c : text) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return wide;
+}
+
+TEST(CommandLineSplitter, SplitsTheWideFormByTheSameRules) {
+  for (const SplitCase& c : kCases) {
+    std::vector<std::wstring> arguments;
+    for (const std::string& argument : c.arguments) arguments.push_back(Widened(argument));
+    EXPECT_EQ(SplitCommandLine(Widened(c.command_line)), arguments) << c.command_line;
+  }
+  // No character outside ASCII is a quote or a blank, not even those that
+  // an ANSI code page shows by one (the full-width quote, the ideographic
+  // space), and a character of two units stays whole.
+  EXPECT_EQ(SplitCommandLine(L"t p\u0142yta.jpg \"\u65e5 \u672c\" a\uff02b\u3000c x\U0001F642 y"),
+            (std::vector<std::wstring>{L"p\u0142yta.jpg", L"\u65e5 \u672c", L"a\uff02b\u3000c",
+                                       L"x\U0001F642", L"y"}));
 }
 
 TEST(CommandLineSplitter, NeverSplitsADoubleByteCharacter) {

@@ -93,11 +93,12 @@ std::string OutputName(const std::string& path, std::int32_t number) {
 // it.
 class Reports {
  public:
-  explicit Reports(ModelOutcome& outcome) : outcome_(outcome) {}
+  Reports(ModelOutcome& outcome, const std::string& line_end)
+      : outcome_(outcome), line_end_(line_end) {}
 
   void WriteLine(const std::string& text) {
     outcome_.calls.push_back("WriteLine:" + text);
-    outcome_.console += text + "\r\n";
+    outcome_.console += text + line_end_;
   }
   void FileStarted(const std::string& path) { outcome_.calls.push_back("FileStarted:" + path); }
   void ScanStarted() { outcome_.calls.push_back("ScanStarted"); }
@@ -108,20 +109,22 @@ class Reports {
   void ScanEnded() { outcome_.calls.push_back("ScanEnded"); }
   void ScanFinished() {
     outcome_.calls.push_back("ScanFinished");
-    outcome_.console += "\rWorking [100%]\r\n";
+    outcome_.console += "\rWorking [100%]" + line_end_;
   }
 
  private:
   ModelOutcome& outcome_;
+  std::string line_end_;
 };
 
 }  // namespace
 
 ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_view> content,
                              std::int64_t step_counter,
-                             const std::function<bool(const std::string&)>& taken) {
+                             const std::function<bool(const std::string&)>& taken,
+                             const std::string& line_end) {
   ModelOutcome outcome;
-  Reports sink(outcome);
+  Reports sink(outcome, line_end);
   if (!content) {
     sink.WriteLine("FAILED: File " + path + " does not exist!");
     outcome.step_counter = step_counter;

@@ -32,7 +32,7 @@ struct ModelOutcome {
   // The sink's calls, in the form RecordingSink records them.
   std::vector<std::string> calls;
   // The bytes the console program writes to standard output for these
-  // calls (progress texts ended by CR, lines by CR LF).
+  // calls (progress texts ended by CR, lines by the line end given).
   std::string console;
   // Every output created, by its name as built from the path, with the
   // bytes it must hold, also a partial one.
@@ -51,9 +51,11 @@ struct ModelOutcome {
 // bytes, or nothing when no file exists under it (nothing at all, or a
 // folder). `step_counter` is StepCounter before the call. `taken(name)`
 // tells whether anything (a file, a folder, a link) is under an output name
-// before the call: such a name is skipped.
+// before the call: such a name is skipped. `line_end` ends the console's
+// lines (CR LF on Windows, LF on Linux).
 ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_view> content,
                              std::int64_t step_counter,
-                             const std::function<bool(const std::string&)>& taken);
+                             const std::function<bool(const std::string&)>& taken,
+                             const std::string& line_end = "\r\n");
 
 }  // namespace tobrisk::test_support

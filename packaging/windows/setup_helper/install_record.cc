@@ -52,9 +52,16 @@ std::optional<std::vector<RecordEntry>> ParseRecord(const std::string& text) {
     entries.push_back({FromUtf8(line.substr(65)), line.substr(0, 64)});
   }
   if (first) return std::nullopt;
+  std::vector<std::wstring> names;
+  names.reserve(entries.size());
+  for (const RecordEntry& entry : entries) names.push_back(entry.name);
+  if (!OnlyOurNames(names)) return std::nullopt;
   return entries;
 }
 
+// What the record says is read only to narrow down what this program
+// already knows: see the header on why the seal is not what keeps the
+// user's files safe.
 FolderRecord ReadRecord(const std::wstring& folder) {
   const std::wstring path = folder + L"\\" + kRecordName;
   const DWORD attributes = GetFileAttributesW(path.c_str());

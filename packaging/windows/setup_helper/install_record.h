@@ -10,18 +10,26 @@
 //   <sha256> <name>            one line per file
 //   <sha256>                   the seal: the hash of all the lines above
 //
-// A record whose seal does not match, or that cannot be read, is no
-// record of ours; that file is then in the way like any other.
+// A record whose seal does not match, that cannot be read, or that names
+// a single file that is not one of ours (shipped_files.h) is no record of
+// ours: that file is then in the way like any other, and nothing it names
+// is replaced or deleted.
+//
+// The seal is no secret: anyone who can write into the folder can write a
+// record with a seal that matches. It only tells a record that was cut or
+// changed by accident. What keeps the user's files safe is that the names
+// come from this program, never from the record: the record can only
+// narrow them down to those an earlier installation wrote, with the bytes
+// it wrote, and so only files of ours in this folder are ever touched.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace tobrisk::setup {
+#include "shipped_files.h"
 
-inline constexpr wchar_t kRecordName[] = L"Uninstall.dat";
-inline constexpr wchar_t kUninstallerName[] = L"Uninstall.exe";
+namespace tobrisk::setup {
 
 struct RecordEntry {
   std::wstring name;
@@ -29,7 +37,7 @@ struct RecordEntry {
 };
 
 std::string FormatRecord(const std::vector<RecordEntry>& entries);
-// Nothing when the text is not a sealed record.
+// Nothing when the text is not a sealed record of our names.
 std::optional<std::vector<RecordEntry>> ParseRecord(const std::string& text);
 
 enum class RecordState { kAbsent, kOurs, kForeign };

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "install_record.h"
 #include "sha256_file.h"
+#include "shipped_files.h"
 #include "wide_text.h"
 
 namespace tobrisk::setup {
@@ -43,10 +45,27 @@ void AddNames(const std::wstring& root, const std::wstring& relative,
   FindClose(search);
 }
 
+// What this installation writes: the shipped files and the uninstaller.
+std::vector<std::wstring> WrittenNames() {
+  std::vector<std::wstring> names(kShippedNames.begin(), kShippedNames.end());
+  names.emplace_back(kUninstallerName);
+  return names;
+}
+
 bool Missing(const std::wstring& path) {
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD error = GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Whether the console program's folder is missing or a plain folder: a
+// file, or a link to somewhere else, would take the program elsewhere.
+bool CommandFolderUsable(const std::wstring& folder) {
+  const std::wstring path = PathIn(folder, kCommandFolderName);
+  if (Missing(path)) return true;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // Whether the file is one that the record names with its present bytes.
@@ -67,44 +86,51 @@ void Say(const char* what, const std::wstring& name) {
 
 }  // namespace
 
-std::vector<std::wstring> PayloadNames(const std::wstring& payload) {
+bool PayloadIsShipped(const std::wstring& payload) {
   std::vector<std::wstring> names;
   AddNames(payload, L"", &names);
-  std::sort(names.begin(), names.end());
-  return names;
+  return names.size() == kShippedNames.size() &&
+         std::all_of(kShippedNames.begin(), kShippedNames.end(), [&](std::wstring_view shipped) {
+           return std::any_of(names.begin(), names.end(),
+                              [&](const std::wstring& name) { return SameOurName(name, shipped); });
+         });
 }
 
-std::wstring FindFileInTheWay(const std::wstring& folder, const std::vector<std::wstring>& names,
-                              bool registered_here) {
+std::wstring FindFileInTheWay(const std::wstring& folder, bool registered_here) {
+  if (!CommandFolderUsable(folder)) return std::wstring(kCommandFolderName);
   const FolderRecord record = ReadRecord(folder);
-  std::vector<std::wstring> written = names;
-  written.push_back(kUninstallerName);
   if (registered_here && record.state == RecordState::kAbsent &&
       !Missing(PathIn(folder, kUninstallerName))) {
     return {};
   }
-  for (const std::wstring& name : written) {
+  for (const std::wstring& name : WrittenNames()) {
     if (!Missing(PathIn(folder, name)) && !Unchanged(folder, record, name)) return name;
   }
   if (record.state == RecordState::kForeign) return kRecordName;
   return {};
 }
 
-bool RecordInstalledFiles(const std::wstring& folder, const std::vector<std::wstring>& names) {
+bool RecordInstalledFiles(const std::wstring& folder) {
   const FolderRecord earlier = ReadRecord(folder);
-  std::vector<std::wstring> written = names;
-  written.push_back(kUninstallerName);
+  const std::vector<std::wstring> written = WrittenNames();
   std::vector<RecordEntry> entries;
   for (const std::wstring& name : written) {
     const auto hash = Sha256OfFile(PathIn(folder, name));
     if (!hash) return false;
     entries.push_back({name, *hash});
   }
+  // What an earlier version wrote and this one does not bring: its bytes
+  // unchanged, it goes; changed, it is the user's now and stays unrecorded.
   for (const RecordEntry& entry : earlier.entries) {
     const bool brought = std::any_of(written.begin(), written.end(), [&](const std::wstring& name) {
-      return SameName(name, entry.name);
+      return SameOurName(name, entry.name);
     });
-    if (!brought && Unchanged(folder, earlier, entry.name)) entries.push_back(entry);
+    if (brought || !Unchanged(folder, earlier, entry.name)) continue;
+    if (DeleteFileW(PathIn(folder, entry.name).c_str())) {
+      Say("Deleted, no longer installed: ", entry.name);
+    } else {
+      entries.push_back(entry);
+    }
   }
   return WriteRecord(folder, entries);
 }
@@ -112,17 +138,12 @@ bool RecordInstalledFiles(const std::wstring& folder, const std::vector<std::wst
 int RemoveInstalledFiles(const std::wstring& folder) {
   const FolderRecord record = ReadRecord(folder);
   if (record.state != RecordState::kOurs) {
-    std::printf("No record of the installed files (Uninstall.dat): no file deleted.\n");
+    std::printf("No record of the installed files (Uninstall.dat) of ours: no file deleted.\n");
     return -1;
   }
   int kept = 0;
-  std::vector<std::wstring> folders;
   for (const RecordEntry& entry : record.entries) {
     const std::wstring path = PathIn(folder, entry.name);
-    for (std::size_t slash = entry.name.rfind(L'\\'); slash != std::wstring::npos && slash > 0;
-         slash = entry.name.rfind(L'\\', slash - 1)) {
-      folders.push_back(PathIn(folder, entry.name.substr(0, slash)));
-    }
     if (Missing(path)) continue;
     if (!Unchanged(folder, record, entry.name)) {
       Say("Kept, changed since it was installed: ", entry.name);
@@ -135,10 +156,6 @@ int RemoveInstalledFiles(const std::wstring& folder) {
     }
   }
   if (DeleteFileW(PathIn(folder, kRecordName).c_str())) Say("Deleted: ", kRecordName);
-  // Deepest first; a folder that still holds something stays.
-  std::sort(folders.begin(), folders.end(),
-            [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
-  for (const std::wstring& path : folders) RemoveDirectoryW(path.c_str());
   return kept;
 }
 

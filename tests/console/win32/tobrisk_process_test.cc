@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -112,10 +113,20 @@ struct Outcome {
   std::string err;
 };
 
-// Starts the program with exactly `command_line` in the folder `cwd`, with
-// standard output and standard error going to files (or standard output to
-// `out_handle`, which may be null), and waits for it to end.
-Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
+std::wstring Wide(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// Starts the program with exactly `command_line` (in the wide form that the
+// system keeps; an ANSI one is converted as CreateProcessA converts it) in
+// the folder `cwd`, with standard output and standard error going to files
+// (or standard output to `out_handle`, which may be null), and waits for it
+// to end.
+Outcome RunTobrisk(const std::wstring& command_line, const std::string& cwd,
                    std::optional<HANDLE> out_handle = std::nullopt,
                    const std::string& program = ProgramPath()) {
   test_support::TempDir streams;
@@ -130,17 +141,17 @@ Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
   const HANDLE err = create(err_path);
   const HANDLE in =
       CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out_handle.value_or(out);
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
-  std::string line = command_line;
+  std::wstring line = command_line;
   Outcome outcome;
-  if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
-                     &startup, &process)) {
+  if (CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     Wide(cwd).c_str(), &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &outcome.exit_code);
     CloseHandle(process.hThread);
@@ -154,6 +165,12 @@ Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
   outcome.out = GetFile(out_path);
   outcome.err = GetFile(err_path);
   return outcome;
+}
+
+Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
+                   std::optional<HANDLE> out_handle = std::nullopt,
+                   const std::string& program = ProgramPath()) {
+  return RunTobrisk(Wide(command_line), cwd, out_handle, program);
 }
 
 std::string MissingLines(const std::vector<std::string>& arguments) {
@@ -298,6 +315,60 @@ TEST(TobriskProcess, NoStandardOutputHandleFailsTheBanner) {
   EXPECT_EQ(outcome.err.substr(0, head.size()), head);
   EXPECT_EQ(outcome.err.substr(head.size() + 8), tail);
   EXPECT_FALSE(FileThere(Join(dir, "photo_1.wav")));
+}
+
+// The short name the system gives the entry `path`, in ANSI (ASCII).
+std::string ShortNameOf(const std::wstring& path) {
+  wchar_t short_path[MAX_PATH];
+  const DWORD length = GetShortPathNameW(path.c_str(), short_path, MAX_PATH);
+  EXPECT_GT(length, 0u) << GetLastError();
+  const std::wstring name(short_path, length);
+  return std::string(name.begin() + static_cast<std::ptrdiff_t>(name.find_last_of(L'\\') + 1),
+                     name.end());
+}
+
+// Names with letters that the ANSI code page lacks, as Explorer and a
+// Command Prompt hand them on: "płyta.jpg" beside its look-alike
+// "plyta.jpg", a Japanese name in a Japanese folder, and one that names
+// nothing. Each picture is read by its short name, never the look-alike's.
+TEST(TobriskProcess, NamesOutsideTheCodePageReadThePictureNamedByItsShortName) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
+  test_support::TempDir dir;
+  const std::wstring top = Wide(dir.path().string());
+  const std::string chosen_wave = test_support::MakeWave(8001, 1, 8, 64);
+  const std::string japanese_wave = test_support::MakeWave(8002, 1, 8, 64);
+  const std::wstring chosen = top + L"\\p\u0142yta.jpg";
+  const std::wstring japan = top + L"\\\u65e5\u672c";
+  const std::wstring japanese = japan + L"\\\u65e5\u672c.jpg";
+  ASSERT_TRUE(CreateDirectoryW(japan.c_str(), nullptr));
+  for (const auto& [path, bytes] :
+       {std::pair{chosen, chosen_wave}, std::pair{japanese, japanese_wave},
+        std::pair{top + L"\\plyta.jpg", test_support::MakeWave(8003, 1, 8, 64)}}) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(file);
+  }
+  const std::string chosen_short = ShortNameOf(chosen);
+  const std::string japanese_short = ShortNameOf(japan) + "\\" + ShortNameOf(japanese);
+
+  const Outcome outcome =
+      RunTobrisk(L"Tobrisk.exe p\u0142yta.jpg \"\u65e5\u672c\\\u65e5\u672c.jpg\" \u0142.jpg",
+                 dir.path().string());
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_EQ(outcome.err, "");
+  const auto stem = [](const std::string& name) { return name.substr(0, name.rfind('.')); };
+  for (const std::string& line : {"Extracted: " + stem(chosen_short) + "_1.wav\r\n",
+                                  "SUCCESS: Wav files extracted: 1 from " + chosen_short + "\r\n",
+                                  "Extracted: " + stem(japanese_short) + "_1.wav\r\n",
+                                  std::string("FAILED: File ?.jpg does not exist!\r\n")}) {
+    EXPECT_NE(outcome.out.find(line), std::string::npos) << line << outcome.out;
+  }
+  EXPECT_EQ(GetFile(Join(dir, stem(chosen_short) + "_1.wav")), chosen_wave);
+  EXPECT_EQ(GetFile(Join(dir, stem(japanese_short) + "_1.wav")), japanese_wave);
+  EXPECT_FALSE(FileThere(Join(dir, "plyta_1.wav")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "console/console_services.h"
 #include "console/interruption.h"
 #include "console/output_writer.h"
 #include "console/standard_output.h"
@@ -33,7 +34,7 @@ TEST(Win32InterruptionDeathTest, CtrlCDuringAHoldWaitsForTheRelease) {
         if (!AllocConsole()) std::_Exit(4);
         SetStdHandle(STD_OUTPUT_HANDLE, death_test_pipe);
         SetStdHandle(STD_ERROR_HANDLE, death_test_pipe);
-        OutputWriter out(ProcessStandardOutput());
+        OutputWriter out(ProcessStandardOutput(), LineEndBytes());
         HandleInterruptions(out);
         // Called before the program's handler, which was set up earlier.
         SetConsoleCtrlHandler(NoteTheEvent, TRUE);

@@ -9,6 +9,7 @@
 #include <sys/fsuid.h>
 #include <unistd.h>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -248,6 +249,33 @@ TEST_F(QtFormViewTest, ComponentsAtStart) {
   EXPECT_EQ(progress->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
   EXPECT_GT(progress->x(), version->geometry().right());
   EXPECT_GT(progress->geometry().right(), form1::kClientWidth - 12);
+}
+
+// A screen reader names the log and the status bar with its panels and
+// says what each is: through the interfaces Qt's accessibility hands it.
+TEST_F(QtFormViewTest, ScreenReadersNameTheLogAndTheStatusBar) {
+  struct Named {
+    QWidget* widget;
+    const char* name;
+    const char* description_begins;
+  };
+  const Named named[] = {
+      {Memo1(), "Log", "What Tobrisk reports on each file it processes"},
+      {window_.statusBar(), "Status bar", "The version of Tobrisk and the progress"},
+      {Child<QLabel>("StatusBar1Panel0"), "Version", "The version of Tobrisk"},
+      {Child<QLabel>("StatusBar1Panel1"), "Progress", "How far the file being processed"},
+  };
+  for (const Named& each : named) {
+    SCOPED_TRACE(each.name);
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(each.widget);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->text(QAccessible::Name), QString::fromLatin1(each.name));
+    EXPECT_TRUE(seen->text(QAccessible::Description).startsWith(each.description_begins))
+        << seen->text(QAccessible::Description).toStdString();
+  }
+  // The log's name is no stand-in for its text, which stays its value.
+  QAccessibleInterface* log = QAccessible::queryAccessibleInterface(Memo1());
+  ASSERT_NE(log->textInterface(), nullptr);
 }
 
 // The access keys as a user types them: Alt+A shows About; Alt+F opens

@@ -5,9 +5,15 @@
 #include <cstring>
 #include <utility>
 
+#include "tests/gui/win32/wide_names.h"
+
 namespace tobrisk::gui_driver {
 
-FileList::FileList(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+FileList::FileList(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) paths_.push_back(Widened(path));
+}
+
+FileList::FileList(std::vector<std::wstring> paths) : paths_(std::move(paths)) {}
 
 HRESULT STDMETHODCALLTYPE FileList::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
@@ -25,12 +31,8 @@ HRESULT STDMETHODCALLTYPE FileList::GetData(FORMATETC* format, STGMEDIUM* medium
   const HRESULT offered = QueryGetData(format);
   if (offered != S_OK) return offered;
   std::wstring names;
-  for (const std::string& path : paths_) {
-    std::wstring name(path.size(), L'\0');
-    name.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), name.data(),
-                            static_cast<int>(name.size()))));
-    names += name;
+  for (const std::wstring& path : paths_) {
+    names += path;
     names += L'\0';
   }
   names += L'\0';

@@ -20,7 +20,8 @@ namespace tobrisk::gui_driver {
 // names in UTF-16) in the order given, and nothing else.
 class FileList final : public IDataObject {
  public:
-  explicit FileList(std::vector<std::string> paths);
+  explicit FileList(const std::vector<std::string>& paths);
+  explicit FileList(std::vector<std::wstring> paths);
   FileList(const FileList&) = delete;
   FileList& operator=(const FileList&) = delete;
 
@@ -50,7 +51,7 @@ class FileList final : public IDataObject {
   int handed_out() const { return handed_out_; }
 
  private:
-  std::vector<std::string> paths_;
+  std::vector<std::wstring> paths_;
   LONG references_ = 1;
   int handed_out_ = 0;
 };

@@ -20,12 +20,15 @@
 //        gui_driver --verb <command line> <empty work folder>
 //                           runs the command line of Explorer's verb for
 //                           pictures with a picture of its own put in for
-//                           %1, and checks that the window recovers it
+//                           %1, and checks that the window recovers it;
+//                           then the same with a name outside the code
+//                           page beside its look-alike
 //        gui_driver --drop-target <CLSID> <empty work folder>
 //                           does what Explorer does for a verb whose drop
 //                           target is the registered class <CLSID>: drops
 //                           two pictures on it, and checks that one window
-//                           runs both in that order
+//                           runs both in that order; then two names
+//                           outside the code page
 //
 // The scenarios are in scenarios.h; the driver's last line is its verdict.
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,12 +16,14 @@
 #include "tests/gui/win32/scenarios.h"
 #include "tests/gui/win32/script_requests.h"
 #include "tests/gui/win32/user_input.h"
+#include "tests/gui/win32/wide_names.h"
 #include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
 
 namespace tobrisk::gui_driver {
 namespace {
 
+using ::tobrisk::test_support::Exists;
 using ::tobrisk::test_support::WriteFile;
 
 // The client area's size, the border and the place on the screen.
@@ -106,6 +109,35 @@ void CheckLogFollowedLines(const Gui& gui) {
                                 std::to_string(first_visible) + ")");
 }
 
+// A name typed in the open dialog that the ANSI code page lacks a letter
+// of (on code page 1252), "płyta.jpg" beside its look-alike "plyta.jpg",
+// which holds no recording: the picture is taken by its short name.
+void CheckLookAlikeOpened(const std::string& program, const std::string& dir) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: the open dialog on names outside the code page (code page %u)\n",
+                GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\p\u0142yta.jpg";
+  WriteFile(dir + "\\plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()), "the picture with a name outside the code page is made");
+  const std::string path = dir + "\\" + ShortNameOf(chosen);
+  Gui gui;
+  if (!Start(program, dir, "", &gui)) return;
+  ChooseMenu(gui, 'F', 'O');
+  HWND dialog = WaitForDialog(gui.form);
+  Check(dialog != nullptr, "File > Open shows the dialog");
+  if (dialog != nullptr) {
+    Sleep(300);
+    TypeWideAndAccept(dialog, chosen);
+    const std::string expected = Lines(PhotoLines(path, 1, 1, ShortNameOf(chosen)));
+    Check(WaitFor([&] { return WindowText(gui.memo) == expected; }),
+          "the dialog's choice is taken by its short name:\n" + WindowText(gui.memo));
+    Check(!Exists(dir + "\\plyta_1.wav"), "the look-alike is never read");
+  }
+  CloseAndCheckExit(gui);
+}
+
 }  // namespace
 
 int RunMenu(const std::string& program, const std::string& dir, const std::string& hold) {
@@ -129,6 +161,7 @@ int RunMenu(const std::string& program, const std::string& dir, const std::strin
   CheckLogFollowedLines(gui);
   CheckEndOfSessionAgreedWhenIdle(gui);
   CloseAndCheckExit(gui);
+  CheckLookAlikeOpened(program, dir);
   return Verdict();
 }
 

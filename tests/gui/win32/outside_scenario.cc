@@ -4,6 +4,7 @@
 // folder_scenario.cc.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tests/gui/win32/scenarios.h"
 #include "tests/gui/win32/script_requests.h"
 #include "tests/gui/win32/user_input.h"
+#include "tests/gui/win32/wide_names.h"
 #include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
 
@@ -58,6 +60,28 @@ void CheckDroppedFiles(const Gui& gui, const std::string& drops, const std::stri
   Append(expected, PhotoLines(dir + "\\d2.jpg", 2, 2, "d2.jpg"));
   Check(WaitFor([&] { return WindowText(gui.memo) == Lines(*expected); }),
         "two dropped files run as a selection:\n" + WindowText(gui.memo));
+}
+
+// A dropped name that the ANSI code page lacks a letter of (on code page
+// 1252), beside its look-alike, which holds no recording: the picture is
+// taken by its short name. The drag source, an X program, names the file
+// in UTF-8.
+void CheckDroppedLookAlike(const Gui& gui, const std::string& drops, const std::string& dir,
+                           std::vector<std::string>* expected) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: a dropped name outside the code page (code page %u)\n", GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\drop p\u0142yta.jpg";
+  WriteFile(dir + "\\drop plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()), "the picture with a name outside the code page is made");
+  const std::string short_name = ShortNameOf(chosen);
+  CheckEqual(Drop(gui, drops, {"drop p\xC5\x82yta.jpg"}), "dropped",
+             "the drag of a name outside the code page");
+  Append(expected, PhotoLines(dir + "\\" + short_name, 1, 1, short_name));
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(*expected); }),
+        "the dropped picture is taken by its short name:\n" + WindowText(gui.memo));
+  Check(!Exists(dir + "\\drop plyta_1.wav"), "the look-alike is never read");
 }
 
 void CheckDroppedFile(const Gui& gui, const std::string& drops, const std::string& dir,
@@ -125,6 +149,32 @@ void CheckComWordsAreFiles(const std::string& program, const std::string& dir) {
   CloseAndCheckExit(words);
 }
 
+// Names that the ANSI code page lacks letters of (on code page 1252), as
+// Send To and a verb's "%1" hand them on: "płyta.jpg" beside its
+// look-alike "plyta.jpg", which holds no recording, and a Japanese name by
+// its full path. Each is taken by its short name; the look-alike is never
+// read.
+void CheckLookAlikesOnCommandLine(const std::string& program, const std::string& dir) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: command-line names outside the code page (code page %u)\n", GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\p\u0142yta.jpg";
+  const std::wstring japanese = Widened(dir) + L"\\\u65e5\u672c.jpg";
+  WriteFile(dir + "\\plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()) && WriteWide(japanese, Photo()),
+        "the pictures with names outside the code page are made");
+  const std::string first = ShortNameOf(chosen), second = ShortNameOf(japanese);
+  Gui gui;
+  if (!StartWide(program, dir, L" p\u0142yta.jpg \"" + japanese + L"\"", &gui)) return;
+  std::vector<std::string> expected = PhotoLines(first, 1, 2, first);
+  Append(&expected, PhotoLines(dir + "\\" + second, 2, 2, second));
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+        "each picture of the command line is taken by its short name:\n" + WindowText(gui.memo));
+  Check(!Exists(dir + "\\plyta_1.wav"), "the look-alike is never read");
+  CloseAndCheckExit(gui);
+}
+
 }  // namespace
 
 int RunFromOutside(const std::string& program, const std::string& dir, const std::string& drops,
@@ -141,12 +191,14 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
     CheckDroppedFiles(gui, drops, dir, &expected);
     CheckDroppedFileAndFolder(gui, drops, dir, library, &expected);
     CheckDroppedEmptyFolder(gui, drops, dir, &expected);
+    CheckDroppedLookAlike(gui, drops, dir, &expected);
     CheckDroppedFile(gui, drops, dir, &expected);
     CheckDropsDuringRunIgnored(gui, drops, dir, library, &expected);
   }
   CloseAndCheckExit(gui);
 
   CheckComWordsAreFiles(program, dir);
+  CheckLookAlikesOnCommandLine(program, dir);
   return Verdict();
 }
 

@@ -64,6 +64,12 @@ void TypeAndAccept(HWND dialog, const std::string& text) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
 
+void TypeWideAndAccept(HWND dialog, const std::wstring& text) {
+  SendMessageW(NameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
 bool OpenFiles(const Gui& gui, const std::vector<std::string>& typed, std::string* proposed) {
   ChooseMenu(gui, 'F', 'O');
   HWND dialog = WaitForDialog(gui.form);

@@ -25,6 +25,9 @@ HWND NameBox(HWND dialog);
 
 // Puts `text` into the name box and presses OK.
 void TypeAndAccept(HWND dialog, const std::string& text);
+// The same with wide text, as a user types names that the ANSI code page
+// cannot hold.
+void TypeWideAndAccept(HWND dialog, const std::wstring& text);
 
 // File > Open, then each text typed into the name box and accepted (a
 // folder moves the dialog there; names select files).

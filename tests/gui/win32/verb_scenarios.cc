@@ -4,6 +4,7 @@
 
 #include <ole2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "tests/gui/win32/gui_checks.h"
 #include "tests/gui/win32/pictures.h"
 #include "tests/gui/win32/scenarios.h"
+#include "tests/gui/win32/wide_names.h"
 #include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
 
@@ -92,6 +94,66 @@ void CheckSecondVerbInNewWindow(const CLSID& clsid, const std::string& third, co
   }
 }
 
+// The verb on names that the ANSI code page lacks letters of (on code page
+// 1252): "płyta.jpg" beside its look-alike "plyta.jpg", which holds no
+// recording, and a Japanese name. A window of its own takes each by its
+// short name and recovers both; the look-alike is never read.
+void CheckLookAlikesThroughTheVerb(const CLSID& clsid, const std::string& dir) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: the verb on names outside the code page (code page %u)\n", GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\p\u0142yta.jpg";
+  const std::wstring japanese = Widened(dir) + L"\\\u65e5\u672c.jpg";
+  WriteFile(dir + "\\plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()) && WriteWide(japanese, Photo()),
+        "the pictures with names outside the code page are made");
+  const std::string first = ShortNameOf(chosen), second = ShortNameOf(japanese);
+  const std::vector<HWND> before = Forms();
+  FileList names({chosen, japanese});
+  DWORD entered = 0, dropped = 0;
+  const HRESULT result = DropOnTarget(clsid, names, &entered, &dropped);
+  Check(result == S_OK && dropped == DROPEFFECT_COPY, "the verb's drop of such names is taken");
+  Gui gui;
+  HWND form = nullptr;
+  for (HWND each : Forms()) {
+    if (std::find(before.begin(), before.end(), each) == before.end()) form = each;
+  }
+  if (form == nullptr || !Adopt(form, &gui)) {
+    Check(false, "the verb on names outside the code page opens a window");
+    return;
+  }
+  std::vector<std::string> expected = PhotoLines(dir + "\\" + first, 1, 2, first);
+  Append(&expected, PhotoLines(dir + "\\" + second, 2, 2, second));
+  Check(WaitFor([&] { return WindowText(gui.memo) == Lines(expected); }),
+        "each picture is taken by its short name:\n" + WindowText(gui.memo));
+  Check(!Exists(dir + "\\plyta_1.wav"), "the look-alike is never read");
+  CloseAndCheckExit(gui);
+}
+
+// The verb's command line, `before` and `after` the slot of %1, with a
+// picture whose name the ANSI code page lacks a letter of (on code page
+// 1252) put in, beside its look-alike, which holds no recording: the
+// picture is taken by its short name.
+void CheckVerbOnALookAlike(const std::wstring& before, const std::wstring& after,
+                           const std::string& dir) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: the verb on a name outside the code page (code page %u)\n", GetACP());
+    return;
+  }
+  const std::wstring chosen = Widened(dir) + L"\\verb p\u0142yta.jpg";
+  WriteFile(dir + "\\verb plyta.jpg", "no recording");
+  Check(WriteWide(chosen, Photo()), "the picture with a name outside the code page is made");
+  const std::string short_name = ShortNameOf(chosen);
+  Gui gui;
+  if (!StartWideCommand("", before + chosen + after, WindowsFolder(), &gui)) return;
+  const std::string expected = Lines(PhotoLines(dir + "\\" + short_name, 1, 1, short_name));
+  Check(WaitFor([&] { return WindowText(gui.memo) == expected; }),
+        "the verb's picture is taken by its short name:\n" + WindowText(gui.memo));
+  Check(!Exists(dir + "\\verb plyta_1.wav"), "the look-alike is never read");
+  CloseAndCheckExit(gui);
+}
+
 }  // namespace
 
 // Explorer's verb: its command line with the full path of a picture (one
@@ -116,6 +178,8 @@ int RunVerb(std::string command, const std::string& dir) {
   Check(Exists(output) && ::tobrisk::test_support::ReadFile(output) == Recording(),
         "the recovered WAV is the picture's recording");
   CloseAndCheckExit(gui);
+  CheckVerbOnALookAlike(Widened(command.substr(0, slot)),
+                        Widened(command.substr(slot + picture.size())), dir);
   return Verdict();
 }
 
@@ -147,6 +211,7 @@ int RunDropTarget(const std::string& clsid_text, const std::string& dir) {
     CheckSecondVerbInNewWindow(clsid, third, gui);
     CheckEqual(WindowText(gui.memo), expected, "the first window's log is as it was");
     CloseAndCheckExit(gui);
+    CheckLookAlikesThroughTheVerb(clsid, dir);
   }
   CoUninitialize();
   return Verdict();

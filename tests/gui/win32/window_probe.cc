@@ -6,6 +6,7 @@
 
 #include "tests/gui/win32/form_window.h"
 #include "tests/gui/win32/gui_checks.h"
+#include "tests/gui/win32/wide_names.h"
 
 namespace tobrisk::gui_driver {
 namespace {
@@ -53,13 +54,14 @@ std::string PanelText(const Gui& gui, int panel) {
   return text;
 }
 
-bool StartCommand(const std::string& program, std::string command, const std::string& dir,
-                  Gui* gui) {
-  STARTUPINFOA startup = {};
+bool StartWideCommand(const std::string& program, std::wstring command, const std::string& dir,
+                      Gui* gui) {
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), command.data(), nullptr, nullptr,
-                      FALSE, 0, nullptr, dir.c_str(), &startup, &gui->process)) {
-    std::printf("FAIL: cannot start %s (%lu)\n", command.c_str(), GetLastError());
+  const std::wstring wide_program = Widened(program);
+  if (!CreateProcessW(program.empty() ? nullptr : wide_program.c_str(), command.data(), nullptr,
+                      nullptr, FALSE, 0, nullptr, Widened(dir).c_str(), &startup, &gui->process)) {
+    std::printf("FAIL: cannot start %ls (%lu)\n", command.c_str(), GetLastError());
     return false;
   }
   WaitForInputIdle(gui->process.hProcess, 15000);
@@ -77,9 +79,19 @@ bool StartCommand(const std::string& program, std::string command, const std::st
   return true;
 }
 
+bool StartCommand(const std::string& program, const std::string& command, const std::string& dir,
+                  Gui* gui) {
+  return StartWideCommand(program, Widened(command), dir, gui);
+}
+
 bool Start(const std::string& program, const std::string& dir, const std::string& arguments,
            Gui* gui) {
   return StartCommand(program, "\"" + program + "\"" + arguments, dir, gui);
+}
+
+bool StartWide(const std::string& program, const std::string& dir, const std::wstring& arguments,
+               Gui* gui) {
+  return StartWideCommand(program, L"\"" + Widened(program) + L"\"" + arguments, dir, gui);
 }
 
 std::vector<HWND> Forms() {

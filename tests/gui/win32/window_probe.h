@@ -31,12 +31,22 @@ std::string PanelText(const Gui& gui, int panel);
 // Starts `command` in `dir` (with `program`, the program it names, or the
 // one its first word names when `program` is empty), and finds its window,
 // the log and the status bar.
-bool StartCommand(const std::string& program, std::string command, const std::string& dir,
+bool StartCommand(const std::string& program, const std::string& command, const std::string& dir,
                   Gui* gui);
+
+// StartCommand with the wide `command`, as CreateProcessA makes it of an
+// ANSI one and as Explorer hands on names that the ANSI code page cannot
+// hold.
+bool StartWideCommand(const std::string& program, std::wstring command, const std::string& dir,
+                      Gui* gui);
 
 // Starts the program in `dir` with `arguments` after its name.
 bool Start(const std::string& program, const std::string& dir, const std::string& arguments,
            Gui* gui);
+// The same with the wide `arguments`, as Explorer hands on names that the
+// ANSI code page cannot hold.
+bool StartWide(const std::string& program, const std::string& dir, const std::wstring& arguments,
+               Gui* gui);
 
 // Every window of the program, in any process.
 std::vector<HWND> Forms();
