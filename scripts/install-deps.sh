@@ -24,6 +24,7 @@ test_packages=(googletest libbenchmark-dev clang libclang-rt-14-dev
   python3 diffoscope-minimal p7zip-full
   libglib2.0-bin  # gio, which the package test asks for the folder handler
   clang-format clang-tidy shellcheck  # the style checks (scripts/lint.sh)
+  pyflakes3  # and its check of the Python scripts
   xvfb)  # the Linux window started on an X display of its own
 # googletest brings the sources that the cross build compiles; wine32 is
 # the i386 Wine that runs 32-bit programs; nsis makes the installer, and

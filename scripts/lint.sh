@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks the house style: the formatter (.clang-format) and clang-tidy
-# (.clang-tidy) over the C++ sources that git tracks, shellcheck over every
-# shell script it tracks. Every finding names its file and line; any
-# finding fails the run, after all three have run.
+# Checks the house style: the rules of .editorconfig (line ends, final
+# line ends, no trailing blanks, UTF-8) over every file that git tracks,
+# the formatter (.clang-format) and clang-tidy (.clang-tidy) over the C++
+# sources it tracks, shellcheck over every shell script and pyflakes over
+# every Python source it tracks. Every finding names its file and line;
+# any finding fails the run, after all five have run.
 #
 #   scripts/lint.sh         check
 #   scripts/lint.sh --fix   apply the formatter to the same sources instead
@@ -34,6 +36,9 @@ fi
 
 found=()
 
+echo "-- editorconfig: $(git ls-files -z | tr -cd '\0' | wc -c) files"
+git ls-files -z | xargs -0 scripts/lib/editorconfig_check.py || found+=(editorconfig)
+
 echo "-- clang-format: $(cpp_sources | tr -cd '\0' | wc -c) files"
 # One line for each place that the formatter would change (it shows the
 # line itself as well), and how to apply it.
@@ -54,9 +59,24 @@ done < <(git ls-files -z)
 echo "-- shellcheck: ${#scripts[@]} scripts"
 shellcheck -f gcc "${scripts[@]}" || found+=(shellcheck)
 
-cmake --preset linux >/dev/null
+# The Python sources: *.py, and any other file that starts with a python
+# shebang.
+python=()
+while IFS= read -r -d '' file; do
+  if [[ $file == *.py ]] || head -n 1 "$file" | grep -qE '^#!.*[/ ]python[0-9.]*( |$)'; then
+    python+=("$file")
+  fi
+done < <(git ls-files -z)
+echo "-- pyflakes: ${#python[@]} files"
+((${#python[@]} == 0)) || pyflakes3 "${python[@]}" || found+=(pyflakes)
+
+# Every source must be compiled by one of the builds, so the options that
+# decide what they compile are given, whatever an earlier configure left
+# in their caches (a linux build without its benchmarks, say).
+with_everything=(-DTOBRISK_BUILD_TESTS=ON -DTOBRISK_BUILD_BENCHMARKS=ON)
+cmake --preset linux "${with_everything[@]}" -DTOBRISK_FUZZ=OFF >/dev/null
 cmake --build --preset linux --target tobrisk_qt_view_autogen >/dev/null
-cmake --preset win32 >/dev/null
+cmake --preset win32 "${with_everything[@]}" -DTOBRISK_FUZZ=OFF >/dev/null
 cmake --preset fuzz >/dev/null
 # Each source is checked by the first of these builds that compiles it:
 # the linux build, then the win32 build (the sources of Windows alone),

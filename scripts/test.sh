@@ -112,21 +112,28 @@ run_ctest() {
   return "$status"
 }
 
-section "Style: the formatter, clang-tidy and shellcheck"
+section "Style: .editorconfig, the formatter, clang-tidy, shellcheck and pyflakes"
 # First, so that a finding ends the run before the long builds; lint.sh
 # configures the Linux, Windows and fuzz builds, whose compile commands
 # clang-tidy reads.
 scripts/lint.sh
 
-section "Linux build and tests"
-cmake --preset linux
-cmake --build --preset linux
-run_ctest --strict --preset linux
+section "Linux build and tests: GCC, the plain Release build, warnings as errors"
+# The build that users and packagers make (-O3, no hardening), where GCC's
+# optimiser finds warnings that the linux preset's -O2 does not; clang
+# builds the same sources in the sanitized section below. The linux preset
+# itself, from which the Debian packages are made, is built by the release
+# section.
+cmake --preset gcc-release
+cmake --build --preset gcc-release
+run_ctest --strict --preset gcc-release
 
 section "Release: made twice, in two folders, one after the other: the same bytes"
 scripts/test-release.sh
 
 section "Debian packages of the release: checked by lintian, installed, used and removed"
+# Its test compares the installed program with the linux build's.
+cmake --build --preset linux --target tobrisk
 scripts/test-packages-debian.sh dist
 
 section "Sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and tests"
@@ -151,9 +158,11 @@ run_ctest --wine --preset win32
 
 section "End-to-end tests against Tobrisk.exe under Wine"
 TOBRISK_PROGRAM="$PWD/build/win32/console/Tobrisk.exe" TOBRISK_LAUNCHER=wine \
-  TOBRISK_TARGET=win32 run_ctest --preset linux -L e2e
+  TOBRISK_TARGET=win32 run_ctest --preset gcc-release -L e2e
 
 section "Windowed program under Wine, on a virtual display"
+# Its files are dragged from the linux build's drag source.
+cmake --build --preset linux --target drag_source
 scripts/test-gui-win32.sh
 
 section "Windows zip and installer of the release, installed and removed under Wine in a prefix of their own"

@@ -145,8 +145,11 @@ TEST(ConsoleTerminalE2eTest, FailureReportMasksTheProgramsOwnNameOnATerminal) {
     EXPECT_EQ(result.exit_code, 1);
     const std::string module = terminal ? Masked(program_name) : program_name;
     const std::string head = "Exception EFOpenError in module " + module + " at ";
-    const std::string tail = "." + LineEnd() + "Cannot open file \"" + (dir / "f.jpg") +
-                             "\". Not a regular file." + LineEnd() + LineEnd();
+    // Begun apart: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+    // memcpy inlined from "." + std::string.
+    std::string tail = ".";
+    tail += LineEnd() + "Cannot open file \"" + (dir / "f.jpg") + "\". Not a regular file." +
+            LineEnd() + LineEnd();
     ASSERT_EQ(result.err.size(), head.size() + 8 + tail.size()) << result.err;
     EXPECT_EQ(result.err.substr(0, head.size()), head);
     EXPECT_EQ(result.err.substr(head.size() + 8), tail);

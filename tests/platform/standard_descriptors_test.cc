@@ -56,7 +56,12 @@ std::string RunInChild(const std::vector<int>& closed, rlim_t file_limit) {
       if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(2);
     }
     std::string line = OpenStandardDescriptors() ? "true" : "false";
-    for (int fd = 0; fd <= 2; ++fd) line += " " + State(fd, null_stat.st_rdev);
+    // Appended in two steps: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // the memcpy inlined from " " + std::string.
+    for (int fd = 0; fd <= 2; ++fd) {
+      line += ' ';
+      line += State(fd, null_stat.st_rdev);
+    }
     for (int fd = 3; fd < kReportFd; ++fd) {
       if (fcntl(fd, F_GETFD) != -1) line += " leak";
     }
