@@ -13,9 +13,13 @@
 
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk {
 namespace {
+
+using ::tobrisk::test_support::ShortNameOf;
+using ::tobrisk::test_support::Widened;
 
 const std::string kBannerLine = "Tobrisk v1.0 - WAV from JPG extractor, 2023 by Petr Nov\xE1k\r\n";
 
@@ -113,14 +117,6 @@ struct Outcome {
   std::string err;
 };
 
-std::wstring Wide(const std::string& ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-                          static_cast<int>(wide.size()))));
-  return wide;
-}
-
 // Starts the program with exactly `command_line` (in the wide form that the
 // system keeps; an ANSI one is converted as CreateProcessA converts it) in
 // the folder `cwd`, with standard output and standard error going to files
@@ -150,8 +146,8 @@ Outcome RunTobrisk(const std::wstring& command_line, const std::string& cwd,
   PROCESS_INFORMATION process = {};
   std::wstring line = command_line;
   Outcome outcome;
-  if (CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     Wide(cwd).c_str(), &startup, &process)) {
+  if (CreateProcessW(Widened(program).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     Widened(cwd).c_str(), &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &outcome.exit_code);
     CloseHandle(process.hThread);
@@ -170,7 +166,7 @@ Outcome RunTobrisk(const std::wstring& command_line, const std::string& cwd,
 Outcome RunTobrisk(const std::string& command_line, const std::string& cwd,
                    std::optional<HANDLE> out_handle = std::nullopt,
                    const std::string& program = ProgramPath()) {
-  return RunTobrisk(Wide(command_line), cwd, out_handle, program);
+  return RunTobrisk(Widened(command_line), cwd, out_handle, program);
 }
 
 std::string MissingLines(const std::vector<std::string>& arguments) {
@@ -317,16 +313,6 @@ TEST(TobriskProcess, NoStandardOutputHandleFailsTheBanner) {
   EXPECT_FALSE(FileThere(Join(dir, "photo_1.wav")));
 }
 
-// The short name the system gives the entry `path`, in ANSI (ASCII).
-std::string ShortNameOf(const std::wstring& path) {
-  wchar_t short_path[MAX_PATH];
-  const DWORD length = GetShortPathNameW(path.c_str(), short_path, MAX_PATH);
-  EXPECT_GT(length, 0u) << GetLastError();
-  const std::wstring name(short_path, length);
-  return std::string(name.begin() + static_cast<std::ptrdiff_t>(name.find_last_of(L'\\') + 1),
-                     name.end());
-}
-
 // Names with letters that the ANSI code page lacks, as Explorer and a
 // Command Prompt hand them on: "płyta.jpg" beside its look-alike
 // "plyta.jpg", a Japanese name in a Japanese folder, and one that names
@@ -334,7 +320,7 @@ std::string ShortNameOf(const std::wstring& path) {
 TEST(TobriskProcess, NamesOutsideTheCodePageReadThePictureNamedByItsShortName) {
   if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
   test_support::TempDir dir;
-  const std::wstring top = Wide(dir.path().string());
+  const std::wstring top = Widened(dir.path().string());
   const std::string chosen_wave = test_support::MakeWave(8001, 1, 8, 64);
   const std::string japanese_wave = test_support::MakeWave(8002, 1, 8, 64);
   const std::wstring chosen = top + L"\\p\u0142yta.jpg";

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "tests/gui/win32/wide_names.h"
+#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk::gui_driver {
+
+using ::tobrisk::test_support::Widened;
 
 FileList::FileList(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) paths_.push_back(Widened(path));

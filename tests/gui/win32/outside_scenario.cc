@@ -15,11 +15,15 @@
 #include "tests/gui/win32/scenarios.h"
 #include "tests/gui/win32/script_requests.h"
 #include "tests/gui/win32/user_input.h"
-#include "tests/gui/win32/wide_names.h"
 #include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
+#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk::gui_driver {
+
+using ::tobrisk::test_support::ShortNameOf;
+using ::tobrisk::test_support::Widened;
+using ::tobrisk::test_support::WriteWide;
 namespace {
 
 using ::tobrisk::test_support::Exists;

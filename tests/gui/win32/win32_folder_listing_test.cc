@@ -23,6 +23,7 @@
 #include "tests/support/files.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk {
 
@@ -36,37 +37,11 @@ namespace {
 using ::tobrisk::test_support::MakeWave;
 using ::tobrisk::test_support::ReadFile;
 using ::tobrisk::test_support::RecordingSink;
+using ::tobrisk::test_support::ShortNameOf;
 using ::tobrisk::test_support::TempDir;
+using ::tobrisk::test_support::Widened;
+using ::tobrisk::test_support::WriteWide;
 using Paths = std::vector<std::string>;
-
-std::wstring Wide(const std::string& ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-                          static_cast<int>(wide.size()))));
-  return wide;
-}
-
-void WriteWide(const std::wstring& path, std::string_view bytes) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-  DWORD put = 0;
-  EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
-  CloseHandle(file);
-}
-
-// The short (8.3) name the system gives the entry `path`, in ANSI.
-std::string ShortNameOf(const std::wstring& path) {
-  wchar_t short_path[MAX_PATH];
-  const DWORD length = GetShortPathNameW(path.c_str(), short_path, MAX_PATH);
-  EXPECT_GT(length, 0u) << GetLastError();
-  const std::wstring name = std::filesystem::path(short_path).filename().wstring();
-  std::string ansi(name.size(), '\0');
-  WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), ansi.data(),
-                      static_cast<int>(ansi.size()), nullptr, nullptr);
-  return ansi;
-}
 
 std::string Inside(std::string folder, std::initializer_list<std::string> names) {
   for (const std::string& name : names) folder += '\\' + name;
@@ -110,13 +85,13 @@ class Win32FolderListingTest : public ::testing::Test {
   void SetUp() override {
     // The names below are chosen for the code page a Western system has.
     if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
-    ASSERT_TRUE(CreateDirectoryW(Wide(lib_).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(Widened(lib_).c_str(), nullptr));
   }
 
   // Makes the file `name` in lib with `bytes`; its wide path.
   std::wstring Make(const std::wstring& name, std::string_view bytes) {
-    std::wstring path = Wide(lib_) + L"\\" + name;
-    WriteWide(path, bytes);
+    std::wstring path = Widened(lib_) + L"\\" + name;
+    EXPECT_TRUE(WriteWide(path, bytes)) << GetLastError();
     return path;
   }
 
@@ -148,9 +123,9 @@ TEST_F(Win32FolderListingTest, PicturesNamedOutsideTheCodePageAreTakenByTheirSho
       {ShortNameOf(polish), EntryKind::kFile, "?\363d?.jpg"},
       {"L\363dz.jpg", EntryKind::kFile, ""},
       {"caf\351.jpg", EntryKind::kFile, ""},
-      {ShortNameOf(Wide(lib_) + L"\\\uff46\uff55\uff4c\uff4c.\uff4a\uff50\uff47"), EntryKind::kFile,
-       "????.???"},
-      {ShortNameOf(Wide(lib_) + L"\\a.jp\u5199"), EntryKind::kFile, "a.jp?"},
+      {ShortNameOf(Widened(lib_) + L"\\\uff46\uff55\uff4c\uff4c.\uff4a\uff50\uff47"),
+       EntryKind::kFile, "????.???"},
+      {ShortNameOf(Widened(lib_) + L"\\a.jp\u5199"), EntryKind::kFile, "a.jp?"},
   };
   std::sort(expected.begin(), expected.end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
@@ -179,12 +154,12 @@ TEST_F(Win32FolderListingTest, PicturesNamedOutsideTheCodePageAreTakenByTheirSho
 }
 
 TEST_F(Win32FolderListingTest, FoldersNamedOutsideTheCodePageAreWalkedThroughTheirShortNames) {
-  const std::wstring trip = Wide(lib_) + L"\\\u65c5\u884c";
+  const std::wstring trip = Widened(lib_) + L"\\\u65c5\u884c";
   const std::wstring smile = trip + L"\\\U0001F642";
   ASSERT_TRUE(CreateDirectoryW(trip.c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(smile.c_str(), nullptr));
-  WriteWide(trip + L"\\IMG_1.jpg", Picture(8001));
-  WriteWide(smile + L"\\deep.jpg", Picture(8002));
+  EXPECT_TRUE(WriteWide(trip + L"\\IMG_1.jpg", Picture(8001))) << GetLastError();
+  EXPECT_TRUE(WriteWide(smile + L"\\deep.jpg", Picture(8002))) << GetLastError();
 
   const Paths files = ExpandFolders({lib_}, PlatformFolderListing()).files;
   const std::string trip_short = Inside(lib_, {ShortNameOf(trip)});

@@ -6,9 +6,11 @@
 
 #include "tests/gui/win32/form_window.h"
 #include "tests/gui/win32/gui_checks.h"
-#include "tests/gui/win32/wide_names.h"
+#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk::gui_driver {
+
+using ::tobrisk::test_support::Widened;
 namespace {
 
 using ::tobrisk::test_support::FindForm;

@@ -14,31 +14,15 @@
 
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk {
 namespace {
 
 using ::tobrisk::test_support::ReadFile;
+using ::tobrisk::test_support::ShortNameOf;
 using ::tobrisk::test_support::TempDir;
-
-void WriteWide(const std::wstring& path, const std::string& bytes) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-  DWORD put = 0;
-  EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
-  CloseHandle(file);
-}
-
-// The short name the system gives the entry `path`, in ANSI.
-std::string ShortNameOf(const std::wstring& path) {
-  wchar_t short_path[MAX_PATH];
-  const DWORD length = GetShortPathNameW(path.c_str(), short_path, MAX_PATH);
-  EXPECT_GT(length, 0u) << GetLastError();
-  std::string ansi;
-  EXPECT_TRUE(ToAnsiExactly(std::filesystem::path(short_path).filename().wstring(), &ansi));
-  return ansi;
-}
+using ::tobrisk::test_support::WriteWide;
 
 class AnsiNamesTest : public ::testing::Test {
  protected:
@@ -74,11 +58,11 @@ TEST_F(AnsiNamesTest, EachNameOfAPathIsTakenByANameThatOpensIt) {
   const std::wstring chosen = wide_top + L"\\p\u0142yta.jpg";
   const std::wstring japan = wide_top + L"\\\u65e5\u672c";
   const std::wstring japanese = japan + L"\\\u65e5\u672c.jpg";
-  WriteWide(chosen, "chosen");
-  WriteWide(wide_top + L"\\plyta.jpg", "look-alike");
-  WriteWide(wide_top + L"\\caf\u00e9.jpg", "cafe");
+  EXPECT_TRUE(WriteWide(chosen, "chosen")) << GetLastError();
+  EXPECT_TRUE(WriteWide(wide_top + L"\\plyta.jpg", "look-alike")) << GetLastError();
+  EXPECT_TRUE(WriteWide(wide_top + L"\\caf\u00e9.jpg", "cafe")) << GetLastError();
   ASSERT_TRUE(CreateDirectoryW(japan.c_str(), nullptr));
-  WriteWide(japanese, "japanese");
+  EXPECT_TRUE(WriteWide(japanese, "japanese")) << GetLastError();
   const std::string chosen_short = ShortNameOf(chosen);
   const std::string japan_short = ShortNameOf(japan);
   const std::string japanese_short = ShortNameOf(japanese);

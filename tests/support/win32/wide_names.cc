@@ -1,8 +1,8 @@
-#include "tests/gui/win32/wide_names.h"
+#include "tests/support/win32/wide_names.h"
 
 #include <windows.h>
 
-namespace tobrisk::gui_driver {
+namespace tobrisk::test_support {
 
 std::wstring Widened(const std::string& ansi) {
   std::wstring wide(ansi.size(), L'\0');
@@ -24,15 +24,17 @@ bool WriteWide(const std::wstring& path, std::string_view bytes) {
 }
 
 std::string ShortNameOf(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return std::string();
-  FindClose(search);
-  std::string name;
-  for (const wchar_t* c = found.cAlternateFileName; *c != L'\0'; ++c) {
-    name += static_cast<char>(*c);
-  }
-  return name;
+  std::wstring short_path(MAX_PATH, L'\0');
+  const DWORD length =
+      GetShortPathNameW(path.c_str(), short_path.data(), static_cast<DWORD>(short_path.size()));
+  if (length == 0 || length >= short_path.size()) return std::string();
+  short_path.resize(length);
+  const std::wstring name = short_path.substr(short_path.find_last_of(L"\\/") + 1);
+  std::string ansi(name.size() * 2, '\0');
+  ansi.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), ansi.data(),
+                          static_cast<int>(ansi.size()), nullptr, nullptr)));
+  return ansi;
 }
 
-}  // namespace tobrisk::gui_driver
+}  // namespace tobrisk::test_support
