@@ -159,16 +159,11 @@ void CheckComWordsAreFiles(const std::string& program, const std::string& dir) {
 // its full path. Each is taken by its short name; the look-alike is never
 // read.
 void CheckLookAlikesOnCommandLine(const std::string& program, const std::string& dir) {
-  if (GetACP() != 1252) {
-    std::printf("skipped: command-line names outside the code page (code page %u)\n", GetACP());
-    return;
-  }
-  const std::wstring chosen = Widened(dir) + L"\\p\u0142yta.jpg";
-  const std::wstring japanese = Widened(dir) + L"\\\u65e5\u672c.jpg";
-  WriteFile(dir + "\\plyta.jpg", "no recording");
-  Check(WriteWide(chosen, Photo()) && WriteWide(japanese, Photo()),
-        "the pictures with names outside the code page are made");
-  const std::string first = ShortNameOf(chosen), second = ShortNameOf(japanese);
+  LookAlikes made;
+  if (!MakeLookAlikes(dir, "command-line names outside the code page", &made)) return;
+  const std::wstring& japanese = made.japanese;
+  const std::string& first = made.chosen_short;
+  const std::string& second = made.japanese_short;
   Gui gui;
   if (!StartWide(program, dir, L" p\u0142yta.jpg \"" + japanese + L"\"", &gui)) return;
   std::vector<std::string> expected = PhotoLines(first, 1, 2, first);

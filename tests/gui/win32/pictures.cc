@@ -1,11 +1,20 @@
 #include "tests/gui/win32/pictures.h"
 
+#include <windows.h>
+
+#include <cstdio>
+
+#include "tests/gui/win32/gui_checks.h"
 #include "tests/support/files.h"
+#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk::gui_driver {
 
 using ::tobrisk::test_support::Filler;
 using ::tobrisk::test_support::MakeWave;
+using ::tobrisk::test_support::ShortNameOf;
+using ::tobrisk::test_support::Widened;
+using ::tobrisk::test_support::WriteWide;
 
 std::string Recording() { return MakeWave(8000, 1, 8, 2000); }
 
@@ -39,6 +48,21 @@ bool BigRunEnded(const std::string& log) { return log.find("from big.jpg") != st
 
 void Append(std::vector<std::string>* lines, const std::vector<std::string>& more) {
   lines->insert(lines->end(), more.begin(), more.end());
+}
+
+bool MakeLookAlikes(const std::string& dir, const std::string& what, LookAlikes* made) {
+  if (GetACP() != 1252) {
+    std::printf("skipped: %s (code page %u)\n", what.c_str(), GetACP());
+    return false;
+  }
+  made->chosen = Widened(dir) + L"\\p\u0142yta.jpg";
+  made->japanese = Widened(dir) + L"\\\u65e5\u672c.jpg";
+  test_support::WriteFile(dir + "\\plyta.jpg", "no recording");
+  Check(WriteWide(made->chosen, Photo()) && WriteWide(made->japanese, Photo()),
+        "the pictures with names outside the code page are made");
+  made->chosen_short = ShortNameOf(made->chosen);
+  made->japanese_short = ShortNameOf(made->japanese);
+  return true;
 }
 
 }  // namespace tobrisk::gui_driver

@@ -33,4 +33,20 @@ bool BigRunEnded(const std::string& log);
 
 void Append(std::vector<std::string>* lines, const std::vector<std::string>& more);
 
+// Pictures whose names code page 1252 lacks letters of, made in a folder by
+// their wide names: "płyta.jpg", beside its look-alike "plyta.jpg", which
+// holds no recording, and "日本.jpg"; with the short names the system gave
+// them.
+struct LookAlikes {
+  std::wstring chosen;
+  std::wstring japanese;
+  std::string chosen_short;
+  std::string japanese_short;
+};
+
+// Makes the LookAlikes in `dir` (a check says whether they could be made);
+// false, saying that `what` is skipped, where the code page is not 1252,
+// which these names need.
+bool MakeLookAlikes(const std::string& dir, const std::string& what, LookAlikes* made);
+
 }  // namespace tobrisk::gui_driver

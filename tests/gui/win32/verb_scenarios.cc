@@ -103,18 +103,13 @@ void CheckSecondVerbInNewWindow(const CLSID& clsid, const std::string& third, co
 // recording, and a Japanese name. A window of its own takes each by its
 // short name and recovers both; the look-alike is never read.
 void CheckLookAlikesThroughTheVerb(const CLSID& clsid, const std::string& dir) {
-  if (GetACP() != 1252) {
-    std::printf("skipped: the verb on names outside the code page (code page %u)\n", GetACP());
-    return;
-  }
-  const std::wstring chosen = Widened(dir) + L"\\p\u0142yta.jpg";
-  const std::wstring japanese = Widened(dir) + L"\\\u65e5\u672c.jpg";
-  WriteFile(dir + "\\plyta.jpg", "no recording");
-  Check(WriteWide(chosen, Photo()) && WriteWide(japanese, Photo()),
-        "the pictures with names outside the code page are made");
-  const std::string first = ShortNameOf(chosen), second = ShortNameOf(japanese);
+  LookAlikes made;
+  if (!MakeLookAlikes(dir, "the verb on names outside the code page", &made)) return;
+  const std::wstring& japanese = made.japanese;
+  const std::string& first = made.chosen_short;
+  const std::string& second = made.japanese_short;
   const std::vector<HWND> before = Forms();
-  FileList names({chosen, japanese});
+  FileList names({made.chosen, japanese});
   DWORD entered = 0, dropped = 0;
   const HRESULT result = DropOnTarget(clsid, names, &entered, &dropped);
   Check(result == S_OK && dropped == DROPEFFECT_COPY, "the verb's drop of such names is taken");
