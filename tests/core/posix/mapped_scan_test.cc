@@ -404,7 +404,7 @@ TEST(MappedScanDeathTest, HandlerIsThereOnlyWhileAMappedInputIsOpen) {
       {
         signal(SIGBUS, ExitWith42);
         std::unique_ptr<InputFile> unmapped;
-        PlatformFileSystem().OpenForReading(dir / "in.jpg", &unmapped);
+        if (!PlatformFileSystem().OpenForReading(dir / "in.jpg", &unmapped).ok()) std::_Exit(3);
         if (!HandlerIs(ExitWith42)) std::_Exit(1);
         {
           const auto outer = MappedInput(dir / "in.jpg");
