@@ -18,20 +18,19 @@
 
 #include "console/output_writer.h"
 #include "core/file_system.h"
+#include "core/forwarding_file_system.h"
 
 namespace tobrisk {
 
-class ReportKeepingFileSystem final : public FileSystem {
+class ReportKeepingFileSystem final : public ForwardingFileSystem {
  public:
-  ReportKeepingFileSystem(FileSystem& files, OutputWriter& out) : files_(files), out_(out) {}
+  ReportKeepingFileSystem(FileSystem& files, OutputWriter& out)
+      : ForwardingFileSystem(files), out_(out) {}
 
-  Existence TestExistence(const std::string& path) override;
   IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override;
   IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override;
-  std::string FullPath(const std::string& path) override;
 
  private:
-  FileSystem& files_;
   OutputWriter& out_;
 };
 
