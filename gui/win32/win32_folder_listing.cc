@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "core/file_system.h"
 #include "core/win32/win32_system_status.h"
 #include "gui/folder_listing.h"
