@@ -53,6 +53,8 @@ while IFS= read -r -d '' file; do
 done < <(git ls-files -z)
 echo "-- shellcheck: ${#scripts[@]} scripts"
 shellcheck -f gcc "${scripts[@]}" || found+=(shellcheck)
+# The layering of ARCHITECTURE.md: no include upwards or across programs.
+scripts/lib/check_layers.py || found+=(layers)
 
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target tobrisk_qt_view_autogen >/dev/null
