@@ -1,20 +1,9 @@
 #include "console/console_sink.h"
 
-#include <string_view>
-
 #include "console/console_services.h"
 #include "console/terminal_text.h"
 
 namespace tobrisk {
-namespace {
-
-// The last of a chunk's three report lines. From the first write to its
-// output on, the output's file services hold interruptions back
-// (report_keeping_file_system.h); with this line handed on, the chunk is
-// complete and reported, and one that came meanwhile takes effect now.
-constexpr std::string_view kExtractedLine = "Extracted: ";
-
-}  // namespace
 
 void ConsoleSink::WriteLine(const std::string& text) {
   if (mask_control_characters_) {
@@ -24,7 +13,9 @@ void ConsoleSink::WriteLine(const std::string& text) {
   } else {
     out_.Line(text);
   }
-  if (text.starts_with(kExtractedLine)) out_.Release();
+  // With a chunk's last line handed on, an interruption held back since
+  // its last write takes effect (chunk_report_hold.h).
+  hold_.LineHandedOn(text);
 }
 
 // The carriage return puts a console's cursor back at the start of the

@@ -2,6 +2,7 @@
 // progress text goes to standard output.
 #pragma once
 
+#include "console/chunk_report_hold.h"
 #include "console/output_writer.h"
 #include "core/extraction_sink.h"
 
@@ -13,7 +14,7 @@ class ConsoleSink final : public ExtractionSink {
   // of report lines, which come only from paths, are shown as '?'
   // (terminal_text.h); otherwise every byte goes as it is.
   explicit ConsoleSink(OutputWriter& out, bool mask_control_characters = false)
-      : out_(out), mask_control_characters_(mask_control_characters) {}
+      : out_(out), hold_(out), mask_control_characters_(mask_control_characters) {}
 
   void WriteLine(const std::string& text) override;
   void FileStarted(const std::string&) override {}
@@ -24,6 +25,7 @@ class ConsoleSink final : public ExtractionSink {
 
  private:
   OutputWriter& out_;
+  ChunkReportHold hold_;
   const bool mask_control_characters_;
 };
 

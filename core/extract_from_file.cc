@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/chunk_report.h"
 #include "core/errors.h"
 #include "core/find_tag.h"
 #include "core/format_percent.h"
@@ -258,11 +259,7 @@ class Extraction {
     const std::uint32_t chunk_size = LittleEndian32(size_field);
     Copy(tag + 8, chunk_size, *output);
 
-    sink_.WriteLine("Signature found.");
-    sink_.WriteLine("SampleRate:" + std::to_string(header_.SampleRate()) +
-                    "Hz , Channels:" + std::to_string(header_.Channels()) +
-                    " , BitsPerSample:" + std::to_string(header_.BitsPerSample()));
-    sink_.WriteLine("Extracted: " + name);
+    ReportExtractedChunk(sink_, header_, name);
     ++chunk_count_;
     // A close that fails may have lost written bytes: the write error, here
     // and not later. On every other way out the output is closed by its

@@ -8,7 +8,7 @@
 
 namespace tobrisk {
 
-class IoStatus {
+class [[nodiscard]] IoStatus {
  public:
   // What the code of a failure is. The two kinds overlap in their
   // numbers (5 is EIO on POSIX but "File access denied" as an in-out

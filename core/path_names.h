@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace tobrisk {
 

@@ -58,6 +58,8 @@ while IFS= read -r -d '' file; do
 done < <(git ls-files -z)
 echo "-- shellcheck: ${#scripts[@]} scripts"
 shellcheck -f gcc "${scripts[@]}" || found+=(shellcheck)
+# The layering of ARCHITECTURE.md: no include upwards or across programs.
+scripts/lib/check_layers.py || found+=(layers)
 
 # The Python sources: *.py, and any other file that starts with a python
 # shebang.

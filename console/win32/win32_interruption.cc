@@ -18,7 +18,10 @@ InterruptionGate gate;
 // the event came. The bytes go through standard output's own write, which
 // knows a console from a file or a pipe; how that went no longer matters.
 void HandOnAndEnd(std::string_view pending) {
-  if (!pending.empty()) ProcessStandardOutput().Write(pending.data(), pending.size());
+  if (!pending.empty()) {
+    // The process ends next, with nobody left to tell of a failure.
+    static_cast<void>(ProcessStandardOutput().Write(pending.data(), pending.size()));
+  }
   // Not ExitProcess: on the handler's thread it would run the libraries'
   // exit code while the program's thread, stopped anywhere, may hold the
   // locks that code needs. Nothing is left to run once the bytes are out.

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <utility>
 
-#include "core/ansi_text.h"
 #include "core/file_system.h"
 #include "core/win32/win32_system_status.h"
 #include "gui/folder_listing.h"
 #include "gui/win32/win32_entry_names.h"
 #include "gui/win32/win32_entry_rules.h"
+#include "platform/ansi_text.h"
 
 namespace tobrisk {
 namespace {

@@ -13,10 +13,10 @@
 #include "console/console_sink.h"
 #include "console/interruption.h"
 #include "core/extract_from_file.h"
+#include "core/forwarding_file_system.h"
 #include "core/step_counter.h"
 #include "tests/console/fake_standard_output.h"
 #include "tests/support/files.h"
-#include "tests/support/forwarding_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace tobrisk {
@@ -27,7 +27,7 @@ using Action = InterruptionGate::Action;
 
 // Outputs that call `after_write` with the bytes written so far after each
 // write, and `at_close` before they close.
-class WatchedFileSystem final : public test_support::ForwardingFileSystem {
+class WatchedFileSystem final : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   std::function<void(std::size_t)> after_write = [](std::size_t) {};

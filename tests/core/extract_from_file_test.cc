@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/forwarding_file_system.h"
 #include "core/step_counter.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/files.h"
-#include "tests/support/forwarding_file_system.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -316,7 +316,7 @@ TEST_F(ExtractFromFileTest, OutputNameThatIsADirectoryIsPassedOver) {
 
 // The platform's file services, recording every name that the existence
 // test is asked about.
-class ExistenceRecorder : public test_support::ForwardingFileSystem {
+class ExistenceRecorder : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   Existence TestExistence(const std::string& path) override {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/forwarding_file_system.h"
 #include "tests/support/files.h"
-#include "tests/support/forwarding_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace tobrisk {
@@ -19,7 +19,7 @@ namespace {
 // The platform's file services, except that the existence test of the
 // output names of one base is answered by `answer`, given the number in
 // the name; every name looked up is recorded.
-class AnsweredNames : public test_support::ForwardingFileSystem {
+class AnsweredNames : public ForwardingFileSystem {
  public:
   AnsweredNames(std::string base, std::function<Existence(std::int64_t)> answer)
       : ForwardingFileSystem(PlatformFileSystem()),
@@ -87,7 +87,7 @@ TEST(FreeOutputName, StopsAtANameThatIsFreeOrCannotBeLookedUp) {
 
 // The existence test finds every name free; the creation of each number
 // goes as `create` says, and is recorded.
-class AnsweredCreations : public test_support::ForwardingFileSystem {
+class AnsweredCreations : public ForwardingFileSystem {
  public:
   AnsweredCreations(std::string base, std::function<IoStatus(std::int64_t)> create)
       : ForwardingFileSystem(PlatformFileSystem()),

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/file_system.h"
-#include "tests/support/forwarding_file_system.h"
+#include "core/forwarding_file_system.h"
 
 namespace tobrisk::test_support {
 

@@ -5,27 +5,22 @@
 namespace tobrisk::test_support {
 namespace {
 
-class UnmappedInput final : public ForwardingInput {
+class UnmappedInput final : public ForwardingInputFile {
  public:
-  using ForwardingInput::ForwardingInput;
+  using ForwardingInputFile::ForwardingInputFile;
   const std::uint8_t* View(std::int64_t /*offset*/, std::size_t /*count*/) override {
     return nullptr;
   }
 };
 
-class OutputWithoutKernelCopy final : public OutputFile {
+class OutputWithoutKernelCopy final : public ForwardingOutputFile {
  public:
-  explicit OutputWithoutKernelCopy(std::unique_ptr<OutputFile> real) : real_(std::move(real)) {}
-  IoStatus Write(const void* data, std::size_t count) override { return real_->Write(data, count); }
+  using ForwardingOutputFile::ForwardingOutputFile;
   KernelCopy CopyFrom(InputFile& /*input*/, std::int64_t /*offset*/, std::size_t /*count*/,
                       std::size_t* copied, IoStatus* /*status*/) override {
     *copied = 0;
     return KernelCopy::kNotSupported;
   }
-  IoStatus Close() override { return real_->Close(); }
-
- private:
-  std::unique_ptr<OutputFile> real_;
 };
 
 }  // namespace

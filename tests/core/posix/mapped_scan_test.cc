@@ -22,6 +22,7 @@
 #include "core/extract_from_file.h"
 #include "core/extract_with_window.h"
 #include "core/file_system.h"
+#include "core/forwarding_file_system.h"
 #include "core/step_counter.h"
 #include "tests/support/extraction_model.h"
 #include "tests/support/files.h"
@@ -33,8 +34,6 @@ namespace tobrisk {
 namespace {
 
 using ::tobrisk::test_support::Exists;
-using ::tobrisk::test_support::ForwardingFileSystem;
-using ::tobrisk::test_support::ForwardingInput;
 using ::tobrisk::test_support::MakeChunk;
 using ::tobrisk::test_support::MakeWave;
 using ::tobrisk::test_support::ModelExtraction;
@@ -75,10 +74,10 @@ class WatchedFileSystem final : public ForwardingFileSystem {
   }
 
  private:
-  class Watched final : public ForwardingInput {
+  class Watched final : public ForwardingInputFile {
    public:
     Watched(std::unique_ptr<InputFile> real, WatchedFileSystem& files)
-        : ForwardingInput(std::move(real)), files_(files) {}
+        : ForwardingInputFile(std::move(real)), files_(files) {}
     IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
                     std::size_t* got) override {
       files_.read += static_cast<std::int64_t>(count);
@@ -404,7 +403,7 @@ TEST(MappedScanDeathTest, HandlerIsThereOnlyWhileAMappedInputIsOpen) {
       {
         signal(SIGBUS, ExitWith42);
         std::unique_ptr<InputFile> unmapped;
-        PlatformFileSystem().OpenForReading(dir / "in.jpg", &unmapped);
+        if (!PlatformFileSystem().OpenForReading(dir / "in.jpg", &unmapped).ok()) std::_Exit(3);
         if (!HandlerIs(ExitWith42)) std::_Exit(1);
         {
           const auto outer = MappedInput(dir / "in.jpg");

@@ -10,9 +10,9 @@
 
 #include "core/errors.h"
 #include "core/extract_from_file.h"
+#include "core/forwarding_file_system.h"
 #include "core/step_counter.h"
 #include "tests/support/files.h"
-#include "tests/support/forwarding_file_system.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -127,7 +127,7 @@ TEST_F(Win32FileSystemTest, OpenOutputIsSharedWithNobody) {
 
 // File services whose existence test is beaten by another process: right
 // after the test has found the first name free, a file appears under it.
-class RacedFileSystem : public test_support::ForwardingFileSystem {
+class RacedFileSystem : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   Existence TestExistence(const std::string& path) override {

@@ -1,6 +1,6 @@
 // POSIX systems hand paths over as bytes; no byte of a name is part of a
 // two-byte character that could hide a "/".
-#include "core/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace tobrisk {
 

@@ -2,7 +2,7 @@
 // a double-byte code page takes the byte after it along.
 #include <windows.h>
 
-#include "core/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace tobrisk {
 
