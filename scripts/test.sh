@@ -112,7 +112,7 @@ run_ctest() {
   return "$status"
 }
 
-section "Style: .editorconfig, the formatter, clang-tidy, shellcheck and pyflakes"
+section "Style: .editorconfig, the formatter, clang-tidy, shellcheck, pyflakes and the layering"
 # First, so that a finding ends the run before the long builds; lint.sh
 # configures the Linux, Windows and fuzz builds, whose compile commands
 # clang-tidy reads.
