@@ -5,7 +5,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,13 +17,9 @@
 #include "tests/gui/win32/user_input.h"
 #include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
-#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk::gui_driver {
 
-using ::tobrisk::test_support::ShortNameOf;
-using ::tobrisk::test_support::Widened;
-using ::tobrisk::test_support::WriteWide;
 namespace {
 
 using ::tobrisk::test_support::Exists;
@@ -117,15 +112,13 @@ void CheckLogFollowedLines(const Gui& gui) {
 // of (on code page 1252), "płyta.jpg" beside its look-alike "plyta.jpg",
 // which holds no recording: the picture is taken by its short name.
 void CheckLookAlikeOpened(const std::string& program, const std::string& dir) {
-  if (GetACP() != 1252) {
-    std::printf("skipped: the open dialog on names outside the code page (code page %u)\n",
-                GetACP());
+  std::wstring chosen;
+  std::string short_name;
+  if (!MakeLookAlike(dir, "", "the open dialog on names outside the code page", &chosen,
+                     &short_name)) {
     return;
   }
-  const std::wstring chosen = Widened(dir) + L"\\p\u0142yta.jpg";
-  WriteFile(dir + "\\plyta.jpg", "no recording");
-  Check(WriteWide(chosen, Photo()), "the picture with a name outside the code page is made");
-  const std::string path = dir + "\\" + ShortNameOf(chosen);
+  const std::string path = dir + "\\" + short_name;
   Gui gui;
   if (!Start(program, dir, "", &gui)) return;
   ChooseMenu(gui, 'F', 'O');
@@ -134,7 +127,7 @@ void CheckLookAlikeOpened(const std::string& program, const std::string& dir) {
   if (dialog != nullptr) {
     Sleep(300);
     TypeWideAndAccept(dialog, chosen);
-    const std::string expected = Lines(PhotoLines(path, 1, 1, ShortNameOf(chosen)));
+    const std::string expected = Lines(PhotoLines(path, 1, 1, short_name));
     Check(WaitFor([&] { return WindowText(gui.memo) == expected; }),
           "the dialog's choice is taken by its short name:\n" + WindowText(gui.memo));
     Check(!Exists(dir + "\\plyta_1.wav"), "the look-alike is never read");

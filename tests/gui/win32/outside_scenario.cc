@@ -4,7 +4,6 @@
 // folder_scenario.cc.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,9 @@
 #include "tests/gui/win32/user_input.h"
 #include "tests/gui/win32/window_probe.h"
 #include "tests/support/files.h"
-#include "tests/support/win32/wide_names.h"
 
 namespace tobrisk::gui_driver {
 
-using ::tobrisk::test_support::ShortNameOf;
-using ::tobrisk::test_support::Widened;
-using ::tobrisk::test_support::WriteWide;
 namespace {
 
 using ::tobrisk::test_support::Exists;
@@ -72,14 +67,11 @@ void CheckDroppedFiles(const Gui& gui, const std::string& drops, const std::stri
 // in UTF-8.
 void CheckDroppedLookAlike(const Gui& gui, const std::string& drops, const std::string& dir,
                            std::vector<std::string>* expected) {
-  if (GetACP() != 1252) {
-    std::printf("skipped: a dropped name outside the code page (code page %u)\n", GetACP());
+  std::wstring chosen;
+  std::string short_name;
+  if (!MakeLookAlike(dir, "drop ", "a dropped name outside the code page", &chosen, &short_name)) {
     return;
   }
-  const std::wstring chosen = Widened(dir) + L"\\drop p\u0142yta.jpg";
-  WriteFile(dir + "\\drop plyta.jpg", "no recording");
-  Check(WriteWide(chosen, Photo()), "the picture with a name outside the code page is made");
-  const std::string short_name = ShortNameOf(chosen);
   CheckEqual(Drop(gui, drops, {"drop p\xC5\x82yta.jpg"}), "dropped",
              "the drag of a name outside the code page");
   Append(expected, PhotoLines(dir + "\\" + short_name, 1, 1, short_name));

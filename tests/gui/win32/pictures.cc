@@ -50,17 +50,23 @@ void Append(std::vector<std::string>* lines, const std::vector<std::string>& mor
   lines->insert(lines->end(), more.begin(), more.end());
 }
 
-bool MakeLookAlikes(const std::string& dir, const std::string& what, LookAlikes* made) {
+bool MakeLookAlike(const std::string& dir, const std::string& prefix, const std::string& what,
+                   std::wstring* chosen, std::string* short_name) {
   if (GetACP() != 1252) {
     std::printf("skipped: %s (code page %u)\n", what.c_str(), GetACP());
     return false;
   }
-  made->chosen = Widened(dir) + L"\\p\u0142yta.jpg";
+  *chosen = Widened(dir + "\\" + prefix) + L"p\u0142yta.jpg";
+  test_support::WriteFile(dir + "\\" + prefix + "plyta.jpg", "no recording");
+  Check(WriteWide(*chosen, Photo()), "the picture with a name outside the code page is made");
+  *short_name = ShortNameOf(*chosen);
+  return true;
+}
+
+bool MakeLookAlikes(const std::string& dir, const std::string& what, LookAlikes* made) {
+  if (!MakeLookAlike(dir, "", what, &made->chosen, &made->chosen_short)) return false;
   made->japanese = Widened(dir) + L"\\\u65e5\u672c.jpg";
-  test_support::WriteFile(dir + "\\plyta.jpg", "no recording");
-  Check(WriteWide(made->chosen, Photo()) && WriteWide(made->japanese, Photo()),
-        "the pictures with names outside the code page are made");
-  made->chosen_short = ShortNameOf(made->chosen);
+  Check(WriteWide(made->japanese, Photo()), "the picture with a Japanese name is made");
   made->japanese_short = ShortNameOf(made->japanese);
   return true;
 }

@@ -33,10 +33,16 @@ bool BigRunEnded(const std::string& log);
 
 void Append(std::vector<std::string>* lines, const std::vector<std::string>& more);
 
-// Pictures whose names code page 1252 lacks letters of, made in a folder by
-// their wide names: "płyta.jpg", beside its look-alike "plyta.jpg", which
-// holds no recording, and "日本.jpg"; with the short names the system gave
-// them.
+// A picture whose name code page 1252 lacks a letter of, "<prefix>płyta.jpg",
+// made in `dir` by its wide name beside its look-alike "<prefix>plyta.jpg",
+// which holds no recording (a check says whether it could be made); with
+// the short name the system gave it. False, saying that `what` is
+// skipped, where the code page is not 1252, which the name needs.
+bool MakeLookAlike(const std::string& dir, const std::string& prefix, const std::string& what,
+                   std::wstring* chosen, std::string* short_name);
+
+// "płyta.jpg" and its look-alike as MakeLookAlike makes them, and
+// "日本.jpg" beside them, with their short names.
 struct LookAlikes {
   std::wstring chosen;
   std::wstring japanese;
@@ -44,9 +50,8 @@ struct LookAlikes {
   std::string japanese_short;
 };
 
-// Makes the LookAlikes in `dir` (a check says whether they could be made);
-// false, saying that `what` is skipped, where the code page is not 1252,
-// which these names need.
+// Makes the LookAlikes in `dir`; false, as MakeLookAlike, where the code
+// page is not 1252.
 bool MakeLookAlikes(const std::string& dir, const std::string& what, LookAlikes* made);
 
 }  // namespace tobrisk::gui_driver

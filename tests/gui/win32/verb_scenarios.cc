@@ -21,9 +21,8 @@
 
 namespace tobrisk::gui_driver {
 
-using ::tobrisk::test_support::ShortNameOf;
 using ::tobrisk::test_support::Widened;
-using ::tobrisk::test_support::WriteWide;
+
 namespace {
 
 using ::tobrisk::test_support::Exists;
@@ -136,14 +135,12 @@ void CheckLookAlikesThroughTheVerb(const CLSID& clsid, const std::string& dir) {
 // picture is taken by its short name.
 void CheckVerbOnALookAlike(const std::wstring& before, const std::wstring& after,
                            const std::string& dir) {
-  if (GetACP() != 1252) {
-    std::printf("skipped: the verb on a name outside the code page (code page %u)\n", GetACP());
+  std::wstring chosen;
+  std::string short_name;
+  if (!MakeLookAlike(dir, "verb ", "the verb on a name outside the code page", &chosen,
+                     &short_name)) {
     return;
   }
-  const std::wstring chosen = Widened(dir) + L"\\verb p\u0142yta.jpg";
-  WriteFile(dir + "\\verb plyta.jpg", "no recording");
-  Check(WriteWide(chosen, Photo()), "the picture with a name outside the code page is made");
-  const std::string short_name = ShortNameOf(chosen);
   Gui gui;
   if (!StartWideCommand("", before + chosen + after, WindowsFolder(), &gui)) return;
   const std::string expected = Lines(PhotoLines(dir + "\\" + short_name, 1, 1, short_name));
