@@ -67,6 +67,16 @@ struct SeenBox {
   bool operator==(const SeenBox&) const = default;
 };
 
+// Gives `window` the files as its command line does and waits until the
+// run has written its summary; the window's log.
+QPlainTextEdit* RunFromCommandLine(QtFormView& window, std::vector<std::string> files) {
+  window.OpenFilesWhenShown(std::move(files));
+  auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [memo] { return memo->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
+  return memo;
+}
+
 // Records the box and presses its OK button.
 void AnswerBox(QMessageBox* box, std::vector<SeenBox>* seen) {
   seen->push_back({box->icon(), box->windowTitle().toStdString(), box->text().toStdString(),
@@ -370,9 +380,7 @@ TEST_F(QtFormViewTest, ProposalOfANameNotValidInTheEncodingRunsItsFile) {
   std::filesystem::create_directory(dir_ / "other");
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
-  window_.OpenFilesWhenShown({name});
-  EXPECT_TRUE(QTest::qWaitFor(
-      [this] { return Memo1()->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
+  RunFromCommandLine(window_, {name});
   const std::string first_output = ::tobrisk::test_support::ReadFile(dir_ / "caf\xe9\xff_1.wav");
 
   QString proposal;
@@ -420,10 +428,7 @@ TEST_F(QtFormViewTest, ProposalWithDotPartsAcceptedAsIsIsHandedOnNormalisedAndBy
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder)));
     QtFormView started;
     started.show();
-    started.OpenFilesWhenShown({path});
-    auto* memo = started.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [memo] { return memo->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
+    QPlainTextEdit* memo = RunFromCommandLine(started, {path});
 
     QString proposal;
     WhenModal<QFileDialog>([&proposal](QFileDialog* dialog) {
@@ -454,10 +459,7 @@ TEST_F(QtFormViewTest, NothingIsProposedWhereTheDialogCannotShowTheFolder) {
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir_.path().string())));
     QtFormView started;
     started.show();
-    started.OpenFilesWhenShown({path});
-    auto* memo = started.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [memo] { return memo->toPlainText().contains(QStringLiteral("SUCCESS: ")); }, 5000));
+    RunFromCommandLine(started, {path});
     if (std::string(folder) == "removed") std::filesystem::remove_all(dir_ / folder);
     WhenModal<QFileDialog>([folder](QFileDialog* dialog) {
       EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString(),
