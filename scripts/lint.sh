@@ -48,14 +48,21 @@ if ! report=$(cpp_sources | xargs -0 clang-format --dry-run --Werror 2>&1); then
   found+=(clang-format)
 fi
 
+# tracked_in EXTENSION INTERPRETER: the tracked files named *.EXTENSION and
+# any other that starts with a shebang of an INTERPRETER (an extended
+# pattern), each ended by a NUL.
+tracked_in() {
+  local file
+  while IFS= read -r -d '' file; do
+    if [[ $file == *."$1" ]] || head -n 1 "$file" | grep -qE "^#!.*[/ ]$2( |\$)"; then
+      printf '%s\0' "$file"
+    fi
+  done < <(git ls-files -z)
+}
+
 # The scripts: *.sh, and any other file that starts with a sh or bash
 # shebang.
-scripts=()
-while IFS= read -r -d '' file; do
-  if [[ $file == *.sh ]] || head -n 1 "$file" | grep -qE '^#!.*[/ ](ba)?sh( |$)'; then
-    scripts+=("$file")
-  fi
-done < <(git ls-files -z)
+mapfile -d '' scripts < <(tracked_in sh '(ba)?sh')
 echo "-- shellcheck: ${#scripts[@]} scripts"
 shellcheck -f gcc "${scripts[@]}" || found+=(shellcheck)
 # The layering of ARCHITECTURE.md: no include upwards or across programs.
@@ -63,12 +70,7 @@ scripts/lib/check_layers.py || found+=(layers)
 
 # The Python sources: *.py, and any other file that starts with a python
 # shebang.
-python=()
-while IFS= read -r -d '' file; do
-  if [[ $file == *.py ]] || head -n 1 "$file" | grep -qE '^#!.*[/ ]python[0-9.]*( |$)'; then
-    python+=("$file")
-  fi
-done < <(git ls-files -z)
+mapfile -d '' python < <(tracked_in py 'python[0-9.]*')
 echo "-- pyflakes: ${#python[@]} files"
 ((${#python[@]} == 0)) || pyflakes3 "${python[@]}" || found+=(pyflakes)
 
