@@ -10,11 +10,11 @@ read them, for the Debian package test.
   file_manager_actions.py nemo FILE PATH...
       the same for the Nemo action.
 
-Dolphin (KIO) splits an action's Exec as the desktop entry specification
-says and puts each chosen path in an argument of its own for %F. Nemo puts
-the paths, each in the quotes its Quote key names and separated by blanks,
-in place of %F, and then splits the whole line as a shell would, without
-expanding anything (GLib's g_shell_parse_argv).
+Dolphin (KIO) splits an action's Exec by freedesktop.org's rules for
+desktop entries and puts each chosen path in an argument of its own for
+%F. Nemo puts the paths, each in the quotes its Quote key names and
+separated by blanks, in place of %F, and then splits the whole line as a
+shell would, without expanding anything (GLib's g_shell_parse_argv).
 """
 import shlex
 import sys
