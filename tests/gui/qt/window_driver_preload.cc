@@ -34,6 +34,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -92,7 +93,8 @@ void NoteStandardDescriptors() {
 // soon as it lets itself be closed, that is once the run is over.
 void CloseAfterTheRun() {
   auto* ticks = new QTimer(QCoreApplication::instance());
-  auto* clock = new QElapsedTimer;
+  // Owned by the connection, which goes with the timer at the end.
+  auto clock = std::make_shared<QElapsedTimer>();
   ticks->setInterval(5);
   QObject::connect(ticks, &QTimer::timeout, [ticks, clock] {
     QMainWindow* window = ShownMainWindow();
