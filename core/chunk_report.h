@@ -14,6 +14,11 @@ namespace tobrisk {
 void ReportExtractedChunk(ExtractionSink& sink, const WaveHeader& header,
                           const std::string& output_path);
 
+// The same for a chunk that was not saved again because `saved_path`
+// already holds it: the last line is "Already saved: " and that name.
+void ReportSavedChunk(ExtractionSink& sink, const WaveHeader& header,
+                      const std::string& saved_path);
+
 // Whether `line` is the last of a chunk's report lines: once it is handed
 // on, the chunk is reported whole. A front end that keeps something back
 // until then asks this rather than spelling the line itself.

@@ -14,6 +14,7 @@
 #include "core/format_percent.h"
 #include "core/free_output_name.h"
 #include "core/path_names.h"
+#include "core/saved_copy.h"
 #include "core/step_counter.h"
 #include "core/wave_header.h"
 
@@ -175,13 +176,15 @@ class ScanWindow {
 class Extraction {
  public:
   Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files, InputFile& input,
-             std::size_t window_size, std::size_t view_span, std::int64_t last_number)
+             std::size_t window_size, std::size_t view_span, std::int64_t last_number,
+             const ExtractionOptions& options)
       : base_(RemoveExtension(path)),
         sink_(sink),
         files_(files),
         input_(input),
         window_size_(window_size),
         view_span_(view_span),
+        options_(options),
         last_number_(last_number) {}
 
   // The scan loop over one input: each step increments StepCounter, gives a
@@ -192,6 +195,7 @@ class Extraction {
   void Scan() {
     std::int64_t size = 0;
     if (!input_.Length(&size).ok()) Raise<EReadError>();
+    size_ = size;
     const std::int64_t limit = size - 4;
     const std::int64_t report_after = size / 30;
     ScanWindow window(input_, size, window_size_, view_span_);
@@ -237,12 +241,34 @@ class Extraction {
     std::size_t got = 0;
     if (!input_.ReadAt(tag + 4, peek, sizeof peek, &got).ok()) got = 0;
     std::memcpy(header_.bytes.data(), peek, got);
+    // Fewer than four bytes of size field, or a size that reaches past the
+    // input, is a chunk cut short: its bytes run to the end of the input.
+    const std::uint32_t chunk_size = got < 4 ? 0 : LittleEndian32(peek);
+    const std::int64_t end = tag + 8 + static_cast<std::int64_t>(chunk_size);
+    const bool cut = got < 4 || end > size_;
 
-    CreatedOutput created = CreateFreeOutput(files_, base_, last_number_);
+    SavedChunkTest saved;
+    if (options_.pass_over_saved) {
+      const std::int64_t length = cut ? size_ - tag : end - tag;
+      saved = [this, tag, length](const std::string& candidate) {
+        return HoldsChunk(files_, candidate, input_, tag, length);
+      };
+    }
+    CreatedOutput created = CreateFreeOutput(files_, base_, last_number_, saved);
     last_number_ = created.name.number;
     const std::string& name = created.name.path;
     if (!created.status.ok()) {
       Raise<EFCreateError>(CreateErrorMessage(files_.FullPath(name), created.status.text()));
+    }
+    if (options_.chunk_in_hand != nullptr) *options_.chunk_in_hand = name;
+    if (created.name.saved) {
+      // Found as an extraction would have left it: a cut chunk then ends
+      // the input with the read error, before its report, as its copy did.
+      if (cut) Raise<EReadError>();
+      ReportSavedChunk(sink_, header_, name);
+      ++chunk_count_;
+      if (options_.chunk_in_hand != nullptr) options_.chunk_in_hand->clear();
+      return end;
     }
     const std::unique_ptr<OutputFile> output = std::move(created.file);
     WriteExactly(*output, kTag, sizeof kTag);
@@ -256,7 +282,6 @@ class Extraction {
       Raise<EReadError>();
     }
     WriteExactly(*output, size_field, 4);
-    const std::uint32_t chunk_size = LittleEndian32(size_field);
     Copy(tag + 8, chunk_size, *output);
 
     ReportExtractedChunk(sink_, header_, name);
@@ -265,7 +290,8 @@ class Extraction {
     // and not later. On every other way out the output is closed by its
     // destructor, and the failure that led there is the one that counts.
     if (!output->Close().ok()) Raise<EWriteError>();
-    return tag + 8 + static_cast<std::int64_t>(chunk_size);
+    if (options_.chunk_in_hand != nullptr) options_.chunk_in_hand->clear();
+    return end;
   }
 
   // Copies `count` bytes from `offset`, by the system where it can, block
@@ -321,6 +347,9 @@ class Extraction {
   InputFile& input_;
   const std::size_t window_size_;
   const std::size_t view_span_;
+  const ExtractionOptions& options_;
+  // The input's length, measured once when the scan starts.
+  std::int64_t size_ = 0;
   // Kept from one chunk to the next on purpose: a chunk whose header is
   // cut short by the end of the file replaces only the bytes it has, and
   // reports the rest as the previous chunk left them.
@@ -331,7 +360,9 @@ class Extraction {
 };
 
 std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& files,
-                     std::size_t window_size, std::size_t view_span, std::int64_t last_number) {
+                     std::size_t window_size, std::size_t view_span, std::int64_t last_number,
+                     const ExtractionOptions& options) {
+  if (options.chunk_in_hand != nullptr) options.chunk_in_hand->clear();
   // Only what is known to be missing is reported as missing; an input that
   // cannot be reached goes on to the open, which says why.
   if (files.TestExistence(path) == Existence::kMissing) {
@@ -347,7 +378,7 @@ std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& 
   std::int32_t chunk_count = 0;
   try {
     Extraction extraction(path, sink, files, *input, std::max<std::size_t>(window_size, 4),
-                          view_span, last_number);
+                          view_span, last_number, options);
     extraction.Scan();
     chunk_count = extraction.chunk_count();
   } catch (...) {
@@ -373,15 +404,20 @@ std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& 
 
 std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
                                        FileSystem& files, std::size_t window_size,
-                                       std::int64_t last_number) {
+                                       std::int64_t last_number, const ExtractionOptions& options) {
   const auto alignment = static_cast<std::size_t>(kViewAlignment);
   const std::size_t view_span = std::max<std::size_t>(
       alignment, (std::min(window_size, kViewSpan) + alignment - 1) / alignment * alignment);
-  return Extract(path, sink, files, window_size, view_span, last_number);
+  return Extract(path, sink, files, window_size, view_span, last_number, options);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files) {
-  return Extract(path, sink, files, kScanWindow, kViewSpan, 0);
+  return Extract(path, sink, files, kScanWindow, kViewSpan, 0, {});
+}
+
+std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files,
+                             const ExtractionOptions& options) {
+  return Extract(path, sink, files, kScanWindow, kViewSpan, 0, options);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/extract_from_file.h"
 #include "core/extraction_sink.h"
 #include "core/file_system.h"
 
@@ -20,6 +21,7 @@ namespace tobrisk {
 // so that tests reach numbers beyond 32 bits without billions of lookups.
 std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
                                        FileSystem& files, std::size_t window_size,
-                                       std::int64_t last_number = 0);
+                                       std::int64_t last_number = 0,
+                                       const ExtractionOptions& options = {});
 
 }  // namespace tobrisk

@@ -122,6 +122,12 @@ class FileSystem {
   // and the status tells the reason in the system's words.
   virtual IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
 
+  // Opens for reading into `file` the regular file that is itself under
+  // `path`, to compare it with a chunk: never one that a link or a
+  // reparse point leads to, never a folder or a device, and without
+  // waiting for anything. On failure `file` stays null.
+  virtual IoStatus OpenForComparing(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
+
   // Creates a new file into `file`; never replaces or writes through
   // anything that exists under `path`. On failure `file` stays null.
   virtual IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) = 0;

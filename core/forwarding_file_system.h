@@ -22,6 +22,9 @@ class ForwardingFileSystem : public FileSystem {
   IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override {
     return real_.OpenForReading(path, file);
   }
+  IoStatus OpenForComparing(const std::string& path, std::unique_ptr<InputFile>* file) override {
+    return real_.OpenForComparing(path, file);
+  }
   IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override {
     return real_.CreateNew(path, file);
   }

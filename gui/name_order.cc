@@ -64,7 +64,8 @@ bool NameBefore(std::string_view a, std::string_view b) {
 }
 
 bool IsPictureName(std::string_view name) {
-  return EndsWithFolded(name, ".jpg") || EndsWithFolded(name, ".jpeg");
+  return EndsWithFolded(name, ".jpg") || EndsWithFolded(name, ".jpeg") ||
+         EndsWithFolded(name, ".jpe") || EndsWithFolded(name, ".jfif");
 }
 
 }  // namespace tobrisk

@@ -17,8 +17,8 @@ namespace tobrisk {
 // bytes (A.jpg before a.jpg), so the order is total.
 bool NameBefore(std::string_view a, std::string_view b);
 
-// Whether `name` is a JPEG picture's: it ends in ".jpg" or ".jpeg", in
-// any case, as the open dialog's first file type lists them.
+// Whether `name` is a JPEG picture's: it ends in ".jpg", ".jpeg", ".jpe"
+// or ".jfif", in any case, the types the right-click verb offers.
 bool IsPictureName(std::string_view name);
 
 }  // namespace tobrisk

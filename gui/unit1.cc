@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "gui/failure_text.h"
 #include "gui/folder_walk.h"
 #include "gui/form1_description.h"
+#include "gui/picture_failure.h"
 
 namespace tobrisk {
 namespace {
@@ -32,10 +34,11 @@ constexpr EventBinding kForm1Events[] = {
 
 }  // namespace
 
-TForm1::TForm1(FormView& view, FolderListing& folders)
+TForm1::TForm1(FormView& view, FolderListing& folders, FileSystem& files)
     : OpenDialog1(form1::kOpenDialogFilter),
       view_(view),
       folders_(folders),
+      files_(files),
       sink_(view, OpenDialog1.Files) {}
 
 bool TForm1::FireEvent(std::string_view component, std::string_view event) noexcept {
@@ -49,7 +52,7 @@ bool TForm1::FireEvent(std::string_view component, std::string_view event) noexc
 
 bool TForm1::OpenFiles(std::vector<std::string> files) noexcept {
   if (running_ || files.empty()) return false;
-  Guarded([&] { RunFiles(files); });
+  Guarded([&] { RunFiles(files, RunFrom::kOutside); });
   return true;
 }
 
@@ -91,7 +94,7 @@ void TForm1::ShowFailure(const std::string& message) noexcept {
 void TForm1::O1Click() {
   if (running_) return;
   if (!OpenDialog1.Execute(view_)) return;
-  RunFiles(OpenDialog1.Files);
+  RunFiles(OpenDialog1.Files, RunFrom::kDialog);
 }
 
 // File > Open, the command line and a drop all run here. The list, its
@@ -100,7 +103,13 @@ void TForm1::O1Click() {
 // folders are walked before the first file is processed, so that the
 // processing lines count every picture of the run; a folder that cannot
 // be listed ends the run there, before any file.
-void TForm1::RunFiles(const std::vector<std::string>& files) {
+//
+// The dialog's selection ends at the first failure. A run from outside is
+// how a library goes through, so there a picture that cannot be opened or
+// read to its end gets its line and the run goes on, and a chunk already
+// saved beside its picture (an earlier run over the same folder) is not
+// saved again; a failure of the outputs or the machine still ends it.
+void TForm1::RunFiles(const std::vector<std::string>& files, RunFrom from) {
   if (running_ || files.empty()) return;
   ExpandedPaths expanded = ExpandFolders(files, folders_);
   OpenDialog1.Select(std::move(expanded.files));
@@ -117,13 +126,29 @@ void TForm1::RunFiles(const std::vector<std::string>& files) {
       sink_.WriteLine(NoPicturesLine(without_pictures->path));
     }
   };
+  std::string chunk_in_hand;
+  const ExtractionOptions library{.pass_over_saved = true, .chunk_in_hand = &chunk_in_hand};
+  std::size_t unread = 0;
   const std::size_t count = OpenDialog1.Files.size();
   for (std::size_t i = 0; i < count; ++i) {
     lines_of_folders_before(i);
     sink_.SetIndex(static_cast<std::int32_t>(i));
-    ExtractFromFile(OpenDialog1.Files.at(i), sink_);
+    const std::string& path = OpenDialog1.Files.at(i);
+    if (from == RunFrom::kDialog) {
+      ExtractFromFile(path, sink_, files_);
+      continue;
+    }
+    try {
+      ExtractFromFile(path, sink_, files_, library);
+    } catch (const Exception& failure) {
+      const std::optional<std::string> line = PictureFailureLine(failure, path, chunk_in_hand);
+      if (!line) throw;
+      sink_.WriteLine(*line);
+      ++unread;
+    }
   }
   lines_of_folders_before(count);
+  if (unread > 0) ShowFailure(UnreadPicturesText(unread));
 }
 
 void TForm1::Memo1Change() { view_.ScrollLogLineDown(); }

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/file_system.h"
 #include "gui/folder_listing.h"
 #include "gui/form_view.h"
 #include "gui/open_dialog.h"
@@ -18,8 +19,10 @@ namespace tobrisk {
 
 class TForm1 {
  public:
-  // Folders brought in are listed through `folders`.
-  explicit TForm1(FormView& view, FolderListing& folders = PlatformFolderListing());
+  // Folders brought in are listed through `folders`; the core works over
+  // `files`.
+  explicit TForm1(FormView& view, FolderListing& folders = PlatformFolderListing(),
+                  FileSystem& files = PlatformFileSystem());
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -68,11 +71,18 @@ class TForm1 {
   TOpenDialog OpenDialog1;
 
  private:
+  // Where a run's files came from.
+  enum class RunFrom {
+    kDialog,   // File > Open: a failure ends the run in the failure box
+    kOutside,  // the command line, a drop, a verb: a library goes through
+  };
   // The one way in for a run: each folder among `files` is replaced by its
   // pictures, the result becomes the dialog's list, which the run reads,
   // and the core runs over it in its order. A folder without pictures gets
-  // its line in the log where it was given.
-  void RunFiles(const std::vector<std::string>& files);
+  // its line in the log where it was given. A run from outside goes on
+  // past a picture that fails on its own (its line in the log, one box at
+  // the end) and saves no chunk twice.
+  void RunFiles(const std::vector<std::string>& files, RunFrom from);
   // Runs `handler`; whatever it lets escape is shown in the failure box.
   template <typename Handler>
   void Guarded(Handler&& handler) noexcept;
@@ -81,6 +91,7 @@ class TForm1 {
 
   FormView& view_;
   FolderListing& folders_;
+  FileSystem& files_;
   WindowSink sink_;
   bool running_ = false;
 };

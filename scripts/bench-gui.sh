@@ -20,7 +20,8 @@
 # A library N holds N small pictures (5 KiB, one 1 KiB recording each) in
 # folders of 100; flatN holds N of them in one folder. Libraries go to a
 # temporary folder on disk and are removed at the end; the outputs of one
-# window's run are removed before the other's. Needs the linux and win32
+# window's run are removed before the other's; the Qt window runs each
+# library a second time over its own outputs first. Needs the linux and win32
 # builds' tools, which it builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -94,22 +95,35 @@ for library in "${libraries[@]}"; do
   echo "$count" >"$work/$library.count"
 done
 
-# The Qt runs.
-declare -A qt_seconds qt_peak
-for library in "${libraries[@]}"; do
-  [[ $win32_only == 1 ]] && break
-  echo "== $library: Qt window" >&2
-  notes=$work/notes.txt
+# One Qt run over library $1: sets qt_run_seconds and qt_run_peak.
+qt_run() {
+  local library=$1 notes=$work/notes.txt expected
   rm -f "$notes"
   mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
-  peak=$( (cd "$work" && /usr/bin/time -f %M env QT_QPA_PLATFORM=offscreen \
+  qt_run_peak=$( (cd "$work" && /usr/bin/time -f %M env QT_QPA_PLATFORM=offscreen \
     XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$preload" \
     TOBRISK_DRIVER_CLOSE_AFTER_RUN=1 TOBRISK_DRIVER_NOTES="$notes" \
     "$gui" "$library" 2>&1 >/dev/null) | tail -n 1)
   expected="lines=$(($(cat "$work/$library.count") * 5)) "
   [[ $(cat "$notes") == "$expected"* ]] || { echo "incomplete Qt run over $library: $(cat "$notes")" >&2; exit 1; }
-  qt_seconds[$library]=$(awk -F'ms=' '{ split($2, f, " "); printf "%.3f", f[1] / 1000 }' "$notes")
-  qt_peak[$library]=$peak
+  qt_run_seconds=$(awk -F'ms=' '{ split($2, f, " "); printf "%.3f", f[1] / 1000 }' "$notes")
+}
+
+# The Qt runs: each library once, then once more over its own outputs,
+# where every recording is found already saved and nothing is written.
+declare -A qt_seconds qt_peak qt_again
+for library in "${libraries[@]}"; do
+  [[ $win32_only == 1 ]] && break
+  echo "== $library: Qt window" >&2
+  qt_run "$library"
+  qt_seconds[$library]=$qt_run_seconds
+  qt_peak[$library]=$qt_run_peak
+  echo "== $library: Qt window, again over its outputs" >&2
+  qt_run "$library"
+  qt_again[$library]=$qt_run_seconds
+  saved=$(find "$work/$library" -name '*.wav' | wc -l)
+  ((saved == $(cat "$work/$library.count"))) ||
+    { echo "the second Qt run over $library left $saved outputs" >&2; exit 1; }
   find "$work/$library" -name '*.wav' -delete
 done
 
@@ -141,16 +155,17 @@ done < <(
 echo
 echo "Whole runs over a library given on the command line: seconds from the log's first line to the end, per picture, and peak memory:"
 echo
-echo "| library | Qt window | per picture | peak RSS | Win32 window under Wine$win32_look | per picture | peak working set |"
-echo "|---|---:|---:|---:|---:|---:|---:|"
+echo "| library | Qt window | per picture | again, all saved | peak RSS | Win32 window under Wine$win32_look | per picture | peak working set |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 for library in "${libraries[@]}"; do
   count=$(cat "$work/$library.count")
   name="$count pictures, folders of 100"
   [[ $library == flat* ]] && name="$count pictures in one folder"
   awk -v n="$name" -v c="$count" -v qs="${qt_seconds[$library]:-}" -v qp="${qt_peak[$library]:-}" \
+    -v qa="${qt_again[$library]:-}" \
     -v ws="${win_seconds[$library]:-}" -v wp="${win_peak[$library]:-}" 'BEGIN {
-      if (qs == "") printf "| %s | not run | | |", n
-      else printf "| %s | %.2f s | %.2f ms | %d MiB |", n, qs, qs * 1000 / c, qp / 1024
+      if (qs == "") printf "| %s | not run | | | |", n
+      else printf "| %s | %.2f s | %.2f ms | %.2f s | %d MiB |", n, qs, qs * 1000 / c, qa, qp / 1024
       if (ws == "") printf " not run | | |\n"
       else printf " %.2f s | %.2f ms | %d MiB |\n", ws, ws * 1000 / c, wp / 1024 }'
 done

@@ -243,6 +243,25 @@ class PosixFileSystem final : public FileSystem {
     return IoStatus();
   }
 
+  IoStatus OpenForComparing(const std::string& path, std::unique_ptr<InputFile>* file) override {
+    // Outputs are only ever created as regular files in place, so nothing
+    // else under an output's name is one: looked at without following a
+    // link, and never opened unless it is a regular file.
+    struct stat named;
+    if (lstat(path.c_str(), &named) != 0) return ErrnoStatus(errno);
+    if (!S_ISREG(named.st_mode)) return NotScanned(named.st_mode);
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    if (!fd.valid()) return ErrnoStatus(errno);
+    struct stat opened;
+    if (fstat(fd.get(), &opened) != 0) return ErrnoStatus(errno);
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+      return NotScanned(opened.st_mode);
+    }
+    *file = std::make_unique<PosixInputFile>(std::move(fd));
+    return IoStatus();
+  }
+
   IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override {
     UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!fd.valid()) {

@@ -153,6 +153,23 @@ class Win32FileSystem final : public FileSystem {
     return IoStatus();
   }
 
+  IoStatus OpenForComparing(const std::string& path, std::unique_ptr<InputFile>* file) override {
+    // Outputs are only ever created as disk files in place: the name itself
+    // is opened, never what a reparse point (a link, a junction) leads to.
+    UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) return LastErrorStatus();
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle.get(), &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+      return IoStatus::Failure(ERROR_NOT_SUPPORTED, "Not a disk file of its own");
+    }
+    *file = std::make_unique<Win32InputFile>(std::move(handle));
+    return IoStatus();
+  }
+
   IoStatus CreateNew(const std::string& path, std::unique_ptr<OutputFile>* file) override {
     UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));

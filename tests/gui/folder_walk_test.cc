@@ -82,15 +82,17 @@ TEST(NameOrder, SortingGivesOneOrderWhateverTheSystemListed) {
   }
 }
 
-TEST(NameOrder, PictureNamesEndInJpgOrJpegInAnyCase) {
+TEST(NameOrder, PictureNamesEndInAJpegTypeInAnyCase) {
   const struct {
     const char* name;
     bool picture;
   } cases[] = {
-      {"a.jpg", true},  {"a.JPG", true},   {"a.Jpeg", true},  {"A.JPEG", true},
-      {".jpg", true},   {"x.y.jpg", true}, {"a.wav", false},  {"a.jpg.wav", false},
-      {"a.jpe", false}, {"ajpg", false},   {"a.jpgx", false}, {"a. jpg", false},
-      {"a.png", false}, {"", false},       {"jpeg", false},   {"a_1.wav", false},
+      {"a.jpg", true},       {"a.JPG", true},    {"a.Jpeg", true}, {"A.JPEG", true},
+      {".jpg", true},        {"x.y.jpg", true},  {"a.wav", false}, {"a.jpg.wav", false},
+      {"a.jpe", true},       {"a.JFIF", true},   {"b.Jpe", true},  {"a.jfi", false},
+      {"a.jfif.wav", false}, {"ajpe", false},    {"ajfif", false}, {"ajpg", false},
+      {"a.jpgx", false},     {"a. jpg", false},  {"a.png", false}, {"", false},
+      {"jpeg", false},       {"a_1.wav", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsPictureName(c.name), c.picture) << c.name;
 }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/forwarding_file_system.h"
 #include "gui/busy.h"
 #include "gui/folder_listing.h"
 #include "tests/gui/fake_form_view.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,6 +25,7 @@ namespace {
 using ::tobrisk::test_support::Box;
 using ::tobrisk::test_support::FakeFormView;
 using ::tobrisk::test_support::Filler;
+using ::tobrisk::test_support::Le32;
 using ::tobrisk::test_support::MakeChunk;
 using ::tobrisk::test_support::MakeWave;
 using ::tobrisk::test_support::TempDir;
@@ -44,7 +47,7 @@ class Form1Test : public ::testing::Test {
   }
   // The lines one input with one chunk leaves in the log.
   static Lines PhotoLines(const std::string& path, int index, int count, const std::string& name) {
-    const std::string base = path.substr(0, path.size() - 4);
+    const std::string base = path.substr(0, path.rfind('.'));
     return {
         "-- PROCESSING: " + std::to_string(index) + " of " + std::to_string(count) + " : " + path,
         "Signature found.", kFormatLine, "Extracted: " + base + "_1.wav",
@@ -55,6 +58,23 @@ class Form1Test : public ::testing::Test {
   TempDir dir_;
   FakeFormView view_;
   TForm1 form_{view_};
+};
+
+// The platform's file services, except that the inputs named are refused
+// as the system refuses a file it may not read.
+class RefusedInputs final : public ForwardingFileSystem {
+ public:
+  explicit RefusedInputs(Lines refused)
+      : ForwardingFileSystem(PlatformFileSystem()), refused_(std::move(refused)) {}
+  IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override {
+    for (const std::string& name : refused_) {
+      if (path == name) return IoStatus::Failure(13, "Permission denied");
+    }
+    return real().OpenForReading(path, file);
+  }
+
+ private:
+  Lines refused_;
 };
 
 Lines Joined(std::initializer_list<Lines> parts) {
@@ -285,8 +305,9 @@ TEST_F(Form1Test, FilesBroughtInRunAsASelectionAndBecomeTheProposal) {
   view_.Accept({a}, 2);
   ChooseOpen();
   EXPECT_TRUE(form_.OpenFiles({b, missing, a}));
+  // The dialog's run saved a_1.wav; a run from outside finds it there.
   Lines second_a = PhotoLines(a, 3, 3, "a.jpg");
-  second_a[3] = "Extracted: " + (dir_ / "a_2.wav");
+  second_a[3] = "Already saved: " + (dir_ / "a_1.wav");
   EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 1, "a.jpg"),
                                PhotoLines(b, 1, 3, "b.jpg"),
                                {"FAILED: File " + missing + " does not exist!"},
@@ -331,17 +352,128 @@ TEST_F(Form1Test, FilesBroughtInAreRefusedDuringARunAndWhenThereAreNone) {
   EXPECT_EQ(form_.OpenDialog1.Files, (Lines{a}));
 }
 
-TEST_F(Form1Test, FailureOfFilesBroughtInShowsTheBoxAndEndsTheirRun) {
-  const std::string a = Photo("a.jpg"), c = Photo("c.jpg");
-  const std::string b = dir_ / "b.jpg";
-  WriteFile(b, Filler(600) + MakeChunk(5000, Filler(600)));
-  EXPECT_TRUE(form_.OpenFiles({a, b, c}));
-  EXPECT_EQ(view_.failure_boxes, (std::vector<Box>{{"Tobrisk", "Stream read error."}}));
-  EXPECT_EQ(view_.log, Joined({PhotoLines(a, 1, 3, "a.jpg"), {"-- PROCESSING: 2 of 3 : " + b}}));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
+// A picture that cannot be opened, one cut inside its recording and one
+// whose data holds "RIFF" by chance with a size past its end: in a run from
+// outside each gets its line, what it held is saved, and every other
+// picture of the library is still processed; one box at the end counts
+// them. Run again over the same folder, nothing is saved twice.
+TEST_F(Form1Test, LibraryRunGoesOnPastPicturesThatFailAndSavesNothingTwice) {
+  std::filesystem::create_directories(dir_.path() / "lib");
+  const auto in_lib = [&](const char* name) { return (dir_.path() / "lib" / name).string(); };
+  const auto lib_photo = [&](const char* name) {
+    return Photo((std::filesystem::path("lib") / name).string());
+  };
+  const std::string a = lib_photo("a.jpg");
+  const std::string b = in_lib("b.jpg");
+  const std::string cut = MakeChunk(5000, Filler(600));
+  WriteFile(b, Filler(600) + cut);
+  const std::string c = in_lib("c.jpg");
+  const std::string chance = "RIFF" + Le32(0x7f3a91c4) + Filler(300, 'q');
+  WriteFile(c, Filler(900) + chance);
+  const std::string d = lib_photo("d.jpe");
+  const std::string e = lib_photo("e.JFIF");
+  const std::string f = lib_photo("f.jpg");
+  const std::string g = lib_photo("g.jpg");
+  RefusedInputs files({f});
+  FakeFormView view;
+  TForm1 form(view, PlatformFolderListing(), files);
+  view.form = &form;
+
+  EXPECT_TRUE(form.OpenFiles({dir_ / "lib"}));
+  const std::string refused = "FAILED: Cannot open file \"" + PlatformFileSystem().FullPath(f) +
+                              "\". Permission denied. Nothing was saved from it.";
+  const Lines cut_lines = {"-- PROCESSING: 2 of 7 : " + b,
+                           "FAILED: Stream read error: " + b +
+                               " ends inside a recording; the part it holds is saved in " +
+                               in_lib("b_1.wav") + "."};
+  const Lines chance_lines = {"-- PROCESSING: 3 of 7 : " + c,
+                              "FAILED: Stream read error: " + c +
+                                  " ends inside a recording; the part it holds is saved in " +
+                                  in_lib("c_1.wav") + "."};
+  EXPECT_EQ(view.log, Joined({PhotoLines(a, 1, 7, "a.jpg"),
+                              cut_lines,
+                              chance_lines,
+                              PhotoLines(d, 4, 7, "d.jpe"),
+                              PhotoLines(e, 5, 7, "e.JFIF"),
+                              {"-- PROCESSING: 6 of 7 : " + f, refused},
+                              PhotoLines(g, 7, 7, "g.jpg")}));
+  EXPECT_EQ(view.failure_boxes,
+            (std::vector<Box>{
+                {"Tobrisk", "3 pictures could not be read to their end; the log names them."}}));
+  EXPECT_EQ(view.panels[1], "DONE [100%]");
   EXPECT_EQ(Busy, 0);
-  EXPECT_FALSE(form_.Running());
-  EXPECT_TRUE(form_.CloseQuery());
+  EXPECT_FALSE(form.Running());
+  const auto library = test_support::FolderContents(dir_.path() / "lib");
+  EXPECT_EQ(library.at("b_1.wav"), cut);
+  EXPECT_EQ(library.at("c_1.wav"), chance);
+  for (const char* saved : {"a_1.wav", "d_1.wav", "e_1.wav", "g_1.wav"}) {
+    EXPECT_EQ(library.at(saved), MakeWave(8000, 1, 8, 100)) << saved;
+  }
+  EXPECT_EQ(library.size(), 13u);
+
+  // Once more: every chunk is found where the first run saved it.
+  view.log.clear();
+  view.failure_boxes.clear();
+  EXPECT_TRUE(form.OpenFiles({dir_ / "lib"}));
+  const auto again = [](Lines lines, const std::string& saved) {
+    lines[3] = "Already saved: " + saved;
+    return lines;
+  };
+  EXPECT_EQ(view.log, Joined({again(PhotoLines(a, 1, 7, "a.jpg"), in_lib("a_1.wav")),
+                              cut_lines,
+                              chance_lines,
+                              again(PhotoLines(d, 4, 7, "d.jpe"), in_lib("d_1.wav")),
+                              again(PhotoLines(e, 5, 7, "e.JFIF"), in_lib("e_1.wav")),
+                              {"-- PROCESSING: 6 of 7 : " + f, refused},
+                              again(PhotoLines(g, 7, 7, "g.jpg"), in_lib("g_1.wav"))}));
+  EXPECT_EQ(view.failure_boxes.size(), 1u);
+  EXPECT_EQ(test_support::FolderContents(dir_.path() / "lib"), library);
+}
+
+// A name that holds other bytes is left as it is and passed over, in a
+// run from outside too; the next run finds the recording under the name
+// it took.
+TEST_F(Form1Test, RunFromOutsidePassesOverANameThatHoldsOtherBytes) {
+  const std::string a = Photo("a.jpg");
+  WriteFile(dir_ / "a_1.wav", "mine");
+  EXPECT_TRUE(form_.OpenFiles({a}));
+  Lines lines = PhotoLines(a, 1, 1, "a.jpg");
+  lines[3] = "Extracted: " + (dir_ / "a_2.wav");
+  EXPECT_EQ(view_.log, lines);
+  view_.log.clear();
+  EXPECT_TRUE(form_.OpenFiles({a}));
+  lines[3] = "Already saved: " + (dir_ / "a_2.wav");
+  EXPECT_EQ(view_.log, lines);
+  EXPECT_EQ(test_support::ReadFile(dir_ / "a_1.wav"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a_3.wav"));
+  EXPECT_TRUE(view_.failure_boxes.empty());
+}
+
+// A failure of the outputs, which the next picture would meet as well,
+// still ends a run from outside at once in its box: here an output that
+// cannot be created, and a disk that takes no more.
+TEST_F(Form1Test, FailureOfTheOutputsEndsARunFromOutsideAtOnce) {
+  const std::string a = Photo("a.jpg"), c = Photo("c.jpg");
+  const std::string longest = Photo(LongestInputName(dir_));
+  EXPECT_TRUE(form_.OpenFiles({a, longest, c}));
+  ASSERT_EQ(view_.failure_boxes.size(), 1u);
+  EXPECT_EQ(view_.failure_boxes[0].text.rfind("Cannot create file \"", 0), 0u);
+  EXPECT_EQ(view_.log,
+            Joined({PhotoLines(a, 1, 3, "a.jpg"), {"-- PROCESSING: 2 of 3 : " + longest}}));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
+
+  test_support::FaultyFileSystem full(PlatformFileSystem());
+  full.output_capacity = 20;
+  FakeFormView view;
+  TForm1 form(view, PlatformFolderListing(), full);
+  view.form = &form;
+  const std::string b = Photo("b.jpg");
+  EXPECT_TRUE(form.OpenFiles({b, c}));
+  EXPECT_EQ(view.failure_boxes, (std::vector<Box>{{"Tobrisk", "Stream write error."}}));
+  EXPECT_EQ(view.log, (Lines{"-- PROCESSING: 1 of 2 : " + b}));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c_1.wav"));
+  EXPECT_FALSE(form.Running());
+  EXPECT_TRUE(form.CloseQuery());
 }
 
 // A view copies the names a drop or its command line brings through

@@ -39,6 +39,9 @@ struct Start {
   int summaries = 1;
   // Whether the driver notes what descriptors 0, 1 and 2 are.
   bool note_descriptors = false;
+  // Whether the driver waits for the end of the whole run (the boxes of
+  // the run answered) and then notes its figures and the log.
+  bool whole_run = false;
 };
 
 // Appends `option` to the sanitizer options in variable `name`.
@@ -99,6 +102,10 @@ Ended RunWindow(const TempDir& dir, const std::string& choose, rlim_t file_size_
     }
     setenv("TOBRISK_DRIVER_SUMMARIES", std::to_string(start.summaries).c_str(), 1);
     if (start.note_descriptors) setenv("TOBRISK_DRIVER_DESCRIPTORS", "1", 1);
+    if (start.whole_run) {
+      setenv("TOBRISK_DRIVER_CLOSE_AFTER_RUN", "1", 1);
+      setenv("TOBRISK_DRIVER_NOTE_LOG", "1", 1);
+    }
     setenv("LD_PRELOAD", TOBRISK_WINDOW_DRIVER, 1);
     setenv("TOBRISK_DRIVER_DIR", dir.path().c_str(), 1);
     if (!choose.empty()) setenv("TOBRISK_DRIVER_CHOOSE", choose.c_str(), 1);
@@ -324,6 +331,95 @@ TEST(TobriskGuiProcess, FolderOnTheCommandLineRunsItsPictures) {
   EXPECT_EQ(notes.rfind("-- PROCESSING: 1 of 1 : 2019/trip/sea.jpg\n", 0), 0u) << notes;
   EXPECT_EQ(ReadFile(dir / "2019/trip/sea_1.wav"), wave);
   EXPECT_FALSE(Exists(dir / "2019/memo_1.wav"));
+}
+
+// What the driver notes of a whole run: the boxes' texts, then the log,
+// without the figures line.
+std::string BoxesAndLog(const std::string& notes) {
+  const std::size_t figures = notes.find("lines=");
+  if (figures == std::string::npos) return notes;
+  const std::size_t after = notes.find('\n', figures);
+  return notes.substr(0, figures) + notes.substr(after + 1);
+}
+
+// A library with a picture cut inside its recording, one whose data holds
+// "RIFF" by chance with a size past its end, and one whose first output
+// name holds a file of the user's, given as a folder on the command line:
+// everything else is saved, each failed picture has its line, one box at
+// the end counts them; a second run over the folder saves nothing again.
+TEST(TobriskGuiProcess, LibraryGoesThroughDamagedPicturesAndIsNotSavedTwice) {
+  TempDir dir;
+  const std::string wave = MakeWave(8000, 1, 8, 100);
+  mkdir((dir / "lib").c_str(), 0755);
+  WriteFile(dir / "lib/a.jpg", Filler(300) + wave + Filler(300));
+  const std::string cut = MakeChunk(90000, Filler(700));
+  WriteFile(dir / "lib/b.jpg", Filler(300) + cut);
+  const std::string chance = "RIFF" + Le32(0x9be1047f) + Filler(800, 'q');
+  WriteFile(dir / "lib/c.jpeg", Filler(2000) + chance);
+  WriteFile(dir / "lib/d.jpe", Filler(300) + wave);
+  WriteFile(dir / "lib/e.JFIF", Filler(300) + wave);
+  WriteFile(dir / "lib/f.jpg", wave + Filler(300));
+  WriteFile(dir / "lib/f_1.wav", "mine");
+  const auto found = [](const char* picture, int number, const std::string& last) {
+    return "-- PROCESSING: " + std::to_string(number) + " of 6 : lib/" + picture +
+           "\nSignature found.\nSampleRate:8000Hz , Channels:1 , BitsPerSample:8\n" + last +
+           "\nSUCCESS: Wav files extracted: 1 from " + picture + "\n";
+  };
+  const std::string failed =
+      "-- PROCESSING: 2 of 6 : lib/b.jpg\nFAILED: Stream read error: lib/b.jpg ends inside a "
+      "recording; the part it holds is saved in lib/b_1.wav.\n"
+      "-- PROCESSING: 3 of 6 : lib/c.jpeg\nFAILED: Stream read error: lib/c.jpeg ends inside a "
+      "recording; the part it holds is saved in lib/c_1.wav.\n";
+  const std::string box = "2 pictures could not be read to their end; the log names them.\n";
+  Start start;
+  start.whole_run = true;
+
+  Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"lib"}, start);
+  EXPECT_EQ(ended.term_signal, 0);
+  EXPECT_EQ(ended.exit_code, 0);
+  EXPECT_EQ(BoxesAndLog(BytesOrNone(dir / "notes.txt")),
+            box + found("a.jpg", 1, "Extracted: lib/a_1.wav") + failed +
+                found("d.jpe", 4, "Extracted: lib/d_1.wav") +
+                found("e.JFIF", 5, "Extracted: lib/e_1.wav") +
+                found("f.jpg", 6, "Extracted: lib/f_2.wav") + "\n");
+  auto library = FolderContents(dir / "lib");
+  EXPECT_EQ(library["b_1.wav"], cut);
+  EXPECT_EQ(library["c_1.wav"], chance);
+  for (const char* saved : {"a_1.wav", "d_1.wav", "e_1.wav", "f_2.wav"}) {
+    EXPECT_EQ(library[saved], wave) << saved;
+  }
+  EXPECT_EQ(library["f_1.wav"], "mine");
+  EXPECT_EQ(library.size(), 13u);
+
+  unlink((dir / "notes.txt").c_str());
+  ended = RunWindow(dir, "", RLIM_INFINITY, {"lib"}, start);
+  EXPECT_EQ(ended.term_signal, 0);
+  EXPECT_EQ(ended.exit_code, 0);
+  EXPECT_EQ(BoxesAndLog(BytesOrNone(dir / "notes.txt")),
+            box + found("a.jpg", 1, "Already saved: lib/a_1.wav") + failed +
+                found("d.jpe", 4, "Already saved: lib/d_1.wav") +
+                found("e.JFIF", 5, "Already saved: lib/e_1.wav") +
+                found("f.jpg", 6, "Already saved: lib/f_2.wav") + "\n");
+  EXPECT_EQ(FolderContents(dir / "lib"), library);
+}
+
+// A full disk is the outputs' failure, not the picture's: it ends a run
+// from outside at once in its box, and the pictures after it wait.
+TEST(TobriskGuiProcess, FullDiskEndsAFolderRunAtOnce) {
+  TempDir dir;
+  const std::string big = MakeWave(8000, 1, 8, 200000);
+  mkdir((dir / "lib").c_str(), 0755);
+  WriteFile(dir / "lib/a.jpg", Filler(100) + big);
+  WriteFile(dir / "lib/b.jpg", Filler(100) + MakeWave(8000, 1, 8, 10));
+  Start start;
+  start.whole_run = true;
+  const Ended ended = RunWindow(dir, "", 100000, {"lib"}, start);
+  EXPECT_EQ(ended.term_signal, 0) << "killed by signal " << ended.term_signal;
+  EXPECT_EQ(ended.exit_code, 0);
+  EXPECT_EQ(BoxesAndLog(BytesOrNone(dir / "notes.txt")),
+            "Stream write error.\n-- PROCESSING: 1 of 2 : lib/a.jpg\n\n");
+  EXPECT_EQ(ReadFile(dir / "lib/a_1.wav"), big.substr(0, 100000));
+  EXPECT_FALSE(Exists(dir / "lib/b_1.wav"));
 }
 
 }  // namespace

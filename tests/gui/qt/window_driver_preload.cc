@@ -15,7 +15,9 @@
 // it waits instead for the log's first line, then asks the window to close
 // every few milliseconds, which the window refuses until the run is over,
 // and notes "lines=<lines in the log> ms=<milliseconds from the first
-// line to the end> last=<the log's last line>".
+// line to the end> last=<the log's last line>"; with
+// $TOBRISK_DRIVER_NOTE_LOG set, it notes the log's text after that. A
+// message box shown at the end of the run is answered (and noted) first.
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -32,6 +34,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -90,7 +93,8 @@ void NoteStandardDescriptors() {
 // soon as it lets itself be closed, that is once the run is over.
 void CloseAfterTheRun() {
   auto* ticks = new QTimer(QCoreApplication::instance());
-  auto* clock = new QElapsedTimer;
+  // Owned by the connection, which goes with the timer at the end.
+  auto clock = std::make_shared<QElapsedTimer>();
   ticks->setInterval(5);
   QObject::connect(ticks, &QTimer::timeout, [ticks, clock] {
     QMainWindow* window = ShownMainWindow();
@@ -98,6 +102,7 @@ void CloseAfterTheRun() {
         window == nullptr ? nullptr : window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     if (memo == nullptr || memo->document()->isEmpty()) return;
     if (!clock->isValid()) clock->start();
+    if (QApplication::activeModalWidget() != nullptr) return;
     if (!window->close()) return;
     ticks->stop();
     const QTextDocument* log = memo->document();
@@ -105,6 +110,7 @@ void CloseAfterTheRun() {
              .arg(log->blockCount() - 1)
              .arg(clock->elapsed())
              .arg(log->lastBlock().previous().text()));
+    if (qEnvironmentVariableIsSet("TOBRISK_DRIVER_NOTE_LOG")) Note(memo->toPlainText());
   });
   ticks->start();
 }
