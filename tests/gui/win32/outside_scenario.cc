@@ -1,7 +1,7 @@
-// Files brought from outside, each way run exactly as a selection in
-// File > Open: paths on the command line (COM's words among them) and
-// files dropped onto the window; the folders among them are in
-// folder_scenario.cc.
+// Files brought from outside, each way run as a selection in File > Open:
+// paths on the command line (COM's words among them) and files dropped
+// onto the window; the folders among them are in folder_scenario.cc, and
+// a library that goes on past its damaged pictures in library_scenario.cc.
 #include <windows.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "gui/win32/resource_ids.h"
 #include "tests/gui/win32/folder_scenario.h"
 #include "tests/gui/win32/gui_checks.h"
+#include "tests/gui/win32/library_scenario.h"
 #include "tests/gui/win32/pictures.h"
 #include "tests/gui/win32/scenarios.h"
 #include "tests/gui/win32/script_requests.h"
@@ -172,6 +173,7 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
                    const std::string& hold) {
   MakePictures(dir);
   const Library library = MakeLibrary(dir);
+  if (!CheckLibraryGoesThrough(program, dir)) return 1;
   if (!drops.empty() && !CheckFolderOnCommandLine(program, dir, library)) return 1;
 
   Gui gui;
