@@ -59,7 +59,7 @@ void CheckDroppedFileAndFolder(const Gui& gui, const std::string& drops, const s
   CheckEqual(Drop(gui, drops, {"d4.jpg", "my lib"}), "dropped", "the drag of a file and a folder");
   Append(expected, PhotoLines(dir + "\\d4.jpg", 1, 5, "d4.jpg"));
   for (std::size_t i = 0; i < library.pictures.size(); ++i) {
-    Append(expected, PictureLines(library.pictures[i], static_cast<int>(i + 2), 5, 2));
+    Append(expected, SavedPictureLines(library.pictures[i], static_cast<int>(i + 2), 5, 1));
   }
   Check(WaitFor([&] { return WindowText(gui.memo) == Lines(*expected); }),
         "a dropped folder runs as its pictures:\n" + WindowText(gui.memo));

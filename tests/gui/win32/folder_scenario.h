@@ -31,8 +31,9 @@ bool CheckFolderOnCommandLine(const std::string& program, const std::string& dir
                               const Library& library);
 
 // A file and the library dropped together on the window, whose log reads
-// `expected`: one selection, the library as its pictures (their second
-// outputs, after the command line's run). Adds the lines to `expected`.
+// `expected`: one selection, the library as its pictures, each recording
+// found where the command line's run saved it. Adds the lines to
+// `expected`.
 void CheckDroppedFileAndFolder(const Gui& gui, const std::string& drops, const std::string& dir,
                                const Library& library, std::vector<std::string>* expected);
 

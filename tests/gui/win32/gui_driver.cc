@@ -4,8 +4,8 @@
 // guard, the About box, the failure box and the exit code.
 //
 // With --outside it checks instead the files brought from outside: paths
-// on the command line (COM's words among them) and, with --drops, files
-// dropped onto the window.
+// on the command line (COM's words among them), a library with damaged
+// pictures run twice, and, with --drops, files dropped onto the window.
 // With --verb it runs an installed verb's command line; with --drop-target
 // it does what Explorer does for a verb with a drop target.
 // A drop is asked of scripts/test-gui-win32.sh, which drags the files from

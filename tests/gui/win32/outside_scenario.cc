@@ -1,7 +1,7 @@
-// Files brought from outside, each way run exactly as a selection in
-// File > Open: paths on the command line (COM's words among them) and
-// files dropped onto the window; the folders among them are in
-// folder_scenario.cc.
+// Files brought from outside, each way run as a selection in File > Open:
+// paths on the command line (COM's words among them) and files dropped
+// onto the window; the folders among them are in folder_scenario.cc, and
+// a library that goes on past its damaged pictures in library_scenario.cc.
 #include <windows.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "gui/win32/resource_ids.h"
 #include "tests/gui/win32/folder_scenario.h"
 #include "tests/gui/win32/gui_checks.h"
+#include "tests/gui/win32/library_scenario.h"
 #include "tests/gui/win32/pictures.h"
 #include "tests/gui/win32/scenarios.h"
 #include "tests/gui/win32/script_requests.h"
@@ -111,14 +112,15 @@ HWND StartRunHeldByAbout(const Gui& gui, const std::string& big) {
   return about;
 }
 
-// A file and the library dropped during a run are ignored, and the run
-// ends with its own file.
+// A file and a folder dropped during a run are ignored, and the run ends
+// with its own file. The folder is `far`, whose picture no run has taken:
+// the library's are saved already, so a run over them would leave no file.
 void CheckDropsDuringRunIgnored(const Gui& gui, const std::string& drops, const std::string& dir,
-                                const Library& library, std::vector<std::string>* expected) {
+                                std::vector<std::string>* expected) {
   const std::string big = dir + "\\big.jpg";
   HWND about = StartRunHeldByAbout(gui, big);
   CheckEqual(Drop(gui, drops, {"d5.jpg"}), "dropped", "the drag during the run");
-  CheckEqual(Drop(gui, drops, {"my lib"}), "dropped", "the drag of a folder during the run");
+  CheckEqual(Drop(gui, drops, {"far"}), "dropped", "the drag of a folder during the run");
   Sleep(500);
   if (about != nullptr) PostMessageA(about, WM_COMMAND, IDOK, 0);
   Append(expected, PhotoLines(big, 1, 1, "big.jpg"));
@@ -127,8 +129,7 @@ void CheckDropsDuringRunIgnored(const Gui& gui, const std::string& drops, const 
   Sleep(1000);
   CheckEqual(WindowText(gui.memo), Lines(*expected), "the drop during the run was ignored");
   Check(!Exists(dir + "\\d5_1.wav"), "the file dropped during the run was not processed");
-  Check(!Exists(library.folder + "\\img_9_3.wav"),
-        "the folder dropped during the run was not processed");
+  Check(!Exists(dir + "\\far\\far_1.wav"), "the folder dropped during the run was not processed");
 }
 
 // The words with which COM starts the drop target's server, typed by a
@@ -172,6 +173,7 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
                    const std::string& hold) {
   MakePictures(dir);
   const Library library = MakeLibrary(dir);
+  if (!CheckLibraryGoesThrough(program, dir)) return 1;
   if (!drops.empty() && !CheckFolderOnCommandLine(program, dir, library)) return 1;
 
   Gui gui;
@@ -184,7 +186,7 @@ int RunFromOutside(const std::string& program, const std::string& dir, const std
     CheckDroppedEmptyFolder(gui, drops, dir, &expected);
     CheckDroppedLookAlike(gui, drops, dir, &expected);
     CheckDroppedFile(gui, drops, dir, &expected);
-    CheckDropsDuringRunIgnored(gui, drops, dir, library, &expected);
+    CheckDropsDuringRunIgnored(gui, drops, dir, &expected);
   }
   CloseAndCheckExit(gui);
 

@@ -44,6 +44,13 @@ std::vector<std::string> PictureLines(const std::string& path, int index, int co
   return lines;
 }
 
+std::vector<std::string> SavedPictureLines(const std::string& path, int index, int count,
+                                           int number) {
+  std::vector<std::string> lines = PictureLines(path, index, count, number);
+  lines[3].replace(0, std::string("Extracted").size(), "Already saved");
+  return lines;
+}
+
 bool BigRunEnded(const std::string& log) { return log.find("from big.jpg") != std::string::npos; }
 
 void Append(std::vector<std::string>* lines, const std::vector<std::string>& more) {

@@ -28,6 +28,11 @@ std::vector<std::string> PhotoLines(const std::string& path, int index, int coun
 // `index` of `count`.
 std::vector<std::string> PictureLines(const std::string& path, int index, int count, int number);
 
+// The lines of a picture whose chunk a run from outside finds already
+// saved in output `number`, counted as `index` of `count`.
+std::vector<std::string> SavedPictureLines(const std::string& path, int index, int count,
+                                           int number);
+
 // Whether `log` holds the summary line of big.jpg: its run has ended.
 bool BigRunEnded(const std::string& log);
 

@@ -13,7 +13,8 @@ namespace tobrisk::gui_driver {
 int RunMenu(const std::string& program, const std::string& dir, const std::string& hold);
 
 // The command line and, with a `drops` folder, files and folders dropped
-// onto the window (outside_scenario.cc). With a `hold` folder it holds for
+// onto the window (outside_scenario.cc); a library with damaged pictures
+// on the command line, twice (library_scenario.cc). With a `hold` folder it holds for
 // a screenshot after the command line's run.
 int RunFromOutside(const std::string& program, const std::string& dir, const std::string& drops,
                    const std::string& hold);

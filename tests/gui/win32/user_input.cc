@@ -33,9 +33,9 @@ void Key(BYTE key, bool up) { keybd_event(key, 0, up ? KEYEVENTF_KEYUP : 0, 0); 
 
 }  // namespace
 
-HWND WaitForDialog(HWND owner) {
+HWND WaitForDialog(HWND owner, DWORD timeout_ms) {
   HWND dialog = nullptr;
-  WaitFor([&] { return (dialog = OwnedDialog(owner)) != nullptr; }, 15000);
+  WaitFor([&] { return (dialog = OwnedDialog(owner)) != nullptr; }, timeout_ms);
   return dialog;
 }
 

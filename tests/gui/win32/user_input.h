@@ -12,8 +12,8 @@
 namespace tobrisk::gui_driver {
 
 // The first visible #32770 window (dialog or message box) owned by
-// `owner`, once one is shown; null after 15 seconds.
-HWND WaitForDialog(HWND owner);
+// `owner`, once one is shown; null after `timeout_ms` (15 seconds).
+HWND WaitForDialog(HWND owner, DWORD timeout_ms = 15000);
 
 // Alt and the access key of a menu bar item, then optionally the access
 // key of an item of its drop-down menu.
