@@ -192,7 +192,8 @@ TEST_F(ConsoleFailureE2eTest, SparseInputCutInsideItsHoleGivesTheReadError) {
   options.arguments = {"sparse.jpg"};
   options.direct = true;
   options.environment = {std::string("LD_PRELOAD=") + TOBRISK_CUT_AT_SEEK_DATA,
-                         "TOBRISK_CUT_FILE=sparse.jpg", "TOBRISK_CUT_TO=" + std::to_string(1 << 20)};
+                         "TOBRISK_CUT_FILE=sparse.jpg",
+                         "TOBRISK_CUT_TO=" + std::to_string(1 << 20)};
   const RunResult result = Run(options);
   ExpectFailureReport(result, "EReadError", "Stream read error.");
   EXPECT_EQ(std::filesystem::file_size(dir_ / "sparse.jpg"), std::uintmax_t{1} << 20);
