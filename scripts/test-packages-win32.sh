@@ -11,12 +11,16 @@
 # or delete a file of the user's, and the hostile states that must leave
 # everything of the user's as it was: a forged record of the installed
 # files, a second installation into another folder (in both orders), the
-# user's own shortcuts under the installer's names, and a drive's root as
-# the folder. Needs the zip and the installer in the folder given (the
-# release's dist/, say) and the win32 build; without a folder it makes
-# them in the win32 build, with the time of the last commit in them as
-# the release has it, so that the zip's programs and the installer's are
-# the same bytes. About three minutes.
+# user's own shortcuts under the installer's names, a drive's root as
+# the folder, and the folders and states a careless or hostile user gives
+# it: /D= with a ";", without a full path, on a missing drive, too long or
+# in quotes; folders made above the installation folder; a PATH that leads
+# to bin already in another spelling; the window running while it is
+# uninstalled; bin replaced by a link. Needs the zip and the installer in
+# the folder given (the release's dist/, say) and the win32 build;
+# without a folder it makes them in the win32 build, with the time of the
+# last commit in them as the release has it, so that the zip's programs
+# and the installer's are the same bytes. About five minutes.
 # shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
