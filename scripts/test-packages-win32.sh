@@ -20,7 +20,7 @@
 # the folder given (the release's dist/, say) and the win32 build;
 # without a folder it makes them in the win32 build, with the time of the
 # last commit in them as the release has it, so that the zip's programs
-# and the installer's are the same bytes. About five minutes.
+# and the installer's are the same bytes. About five and a half minutes.
 # shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
