@@ -92,6 +92,8 @@ class ScanWindow {
 
   // Whether some of the input was looked at through views.
   bool viewed() const { return viewed_; }
+  // Whether some of the input was taken for a hole without being read.
+  bool stepped_over_holes() const { return stepped_over_holes_; }
 
  private:
   std::size_t Search(const std::uint8_t* data, std::size_t count) {
@@ -107,6 +109,7 @@ class ScanWindow {
     if (from >= data_start_ && from < data_end_) return from;
     const std::int64_t data = std::min(input_.NextData(from), size_);
     const std::int64_t next = std::max(from, data - 3);
+    if (next > from) stepped_over_holes_ = true;
     data_start_ = next;
     data_end_ = data < size_ ? std::min(std::max(input_.NextHole(data), data + 1), size_) : size_;
     // Where the filesystem cannot tell, everything counts as data.
@@ -164,6 +167,7 @@ class ScanWindow {
   std::int64_t length_ = 0;
   bool mapped_ = false;
   bool viewed_ = false;
+  bool stepped_over_holes_ = false;
   bool reading_ = false;
   std::unique_ptr<std::uint8_t[]> buffer_;
   // The run of data the scan is in, from the last three bytes of the hole
@@ -221,9 +225,10 @@ class Extraction {
       position = window.TagAt(position) ? ExtractChunk(position) : position + 1;
     }
     // A file cut inside the last page of a view gives no fault there: the
-    // rest of that page reads as zeros. Measured again, it is the read
+    // rest of that page reads as zeros; one cut inside a hole that was
+    // stepped over is never read at all. Measured again, it is the read
     // error it would have been when read.
-    if (window.viewed()) {
+    if (window.viewed() || window.stepped_over_holes()) {
       std::int64_t now = 0;
       if (!input_.Length(&now).ok() || now < size) Raise<EReadError>();
     }

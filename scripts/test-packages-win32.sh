@@ -11,12 +11,16 @@
 # or delete a file of the user's, and the hostile states that must leave
 # everything of the user's as it was: a forged record of the installed
 # files, a second installation into another folder (in both orders), the
-# user's own shortcuts under the installer's names, and a drive's root as
-# the folder. Needs the zip and the installer in the folder given (the
-# release's dist/, say) and the win32 build; without a folder it makes
-# them in the win32 build, with the time of the last commit in them as
-# the release has it, so that the zip's programs and the installer's are
-# the same bytes. About three minutes.
+# user's own shortcuts under the installer's names, a drive's root as
+# the folder, and the folders and states a careless or hostile user gives
+# it: /D= with a ";", without a full path, on a missing drive, too long or
+# in quotes; folders made above the installation folder; a PATH that leads
+# to bin already in another spelling; the window running while it is
+# uninstalled; bin replaced by a link. Needs the zip and the installer in
+# the folder given (the release's dist/, say) and the win32 build;
+# without a folder it makes them in the win32 build, with the time of the
+# last commit in them as the release has it, so that the zip's programs
+# and the installer's are the same bytes. About five and a half minutes.
 # shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
@@ -480,10 +484,11 @@ for order in 'C:\A\Tobrisk|C:\B\Tobrisk' 'C:\B\Tobrisk|C:\A\Tobrisk'; do
   check "  and leaves it as it was" diff -u <(grep -v Shortcut "$work/state-installed") \
     <(machine_state | grep -v Shortcut)
   uninstall_and_check "$first"
-  # The installation made the folder above its own as well; the
-  # uninstaller deletes no folder above the installation folder.
+  # The installation made the folder above its own as well, and the
+  # uninstaller deletes it too, now that it is empty.
   above=$(winepath -u "${first%\\*}")
-  check "the folder above the installation folder stays, empty" rmdir "${above%/}"
+  check "the folder above the installation folder, which the installation made, is gone" \
+    test ! -e "${above%/}"
   prefix_files >"$work/after"
   check "nothing of the installation in $first is left" diff -u "$work/before" "$work/after"
 done
@@ -551,4 +556,187 @@ check "Tobrisk.exe in a Command Prompt in the unpacked folder runs on the sample
   bash -c 'cd "$1" && wine cmd /c bin\\Tobrisk.exe "$2" </dev/null >/dev/null' \
   sh "$unpacked" "$(winepath -w "$work/from-zip/voice-memo.jpg")"
 check "the recovered WAV is the memo" cmp -s "$work/from-zip/voice-memo_1.wav" samples/memo.wav
+# 9. Folders the installer does not take, with /D= as a user, a script or
+# a hostile user gives it: a ";" (which would put C:\Users\Public, where
+# every user may write, on the PATH of all users), no full path, a drive
+# that does not exist, a folder whose installed files' paths would be
+# longer than 259 characters (which left files without a record, or made
+# the installer crash); each refused with exit code 267 and nothing
+# written, also over an installation (to whose folder NSIS would fall
+# back). /D= in quotes, as Wine, PowerShell and deployment tools pass an
+# argument with a blank, installs into the folder it names.
+# silent_install_args ARGUMENTS: the whole code of setup.exe /S ARGUMENTS,
+# run from a batch file as typed.
+silent_install_args() {
+  printf '@%s /S %s\r\n@echo exit code %%ERRORLEVEL%%\r\n' "$(winepath -w "$setup")" "$1" \
+    >"$work/install.bat"
+  run_wine cmd /c "$(winepath -w "$work/install.bat")" | tr -d '\r' | sed -n 's/^exit code //p'
+}
+# uninstall_code FOLDER: the whole exit code of the silent uninstall of the
+# installation in FOLDER (a Windows path), run as the uninstaller runs
+# itself: from a copy outside the folder, with _?= naming the folder.
+# Does not wait for other Windows programs.
+uninstall_code() {
+  cp "$(winepath -u "$1\\Uninstall.exe")" "$work/Au_.exe"
+  printf '@%s /S _?=%s\r\n@echo exit code %%ERRORLEVEL%%\r\n' "$(winepath -w "$work/Au_.exe")" "$1" \
+    >"$work/uninstall.bat"
+  wine cmd /c "$(winepath -w "$work/uninstall.bat")" </dev/null | tr -d '\r' | sed -n 's/^exit code //p'
+}
+# A folder of the length given: C:\Long\ and parts of 200 characters.
+long_folder() {
+  local folder='C:\Long'
+  while ((${#folder} + 201 < $1)); do folder+="\\$(printf 'a%.0s' {1..200})"; done
+  folder+="\\$(printf 'b%.0s' $(seq $(($1 - ${#folder} - 1))))"
+  printf '%s' "$folder"
+}
+refused_folders=('C:\Users\Public;x' 'Tob' 'C:Tob' 'C:' 'Q:\Tobrisk' "$(long_folder 244)"
+  "$(long_folder 350)")
+for folder in "${refused_folders[@]}"; do
+  check "install into ${folder:0:40} (${#folder} characters): refused with exit code 267" \
+    install_refused "$folder" 267
+done
+prefix_files >"$work/after"
+check "nothing was installed" diff -u "$work/before" "$work/after"
+check "nothing was registered" bash -c '! wine reg query "$1" </dev/null >/dev/null 2>&1' \
+  sh "$programs_key"
+check "silent install into Program Files" run_wine "$setup" /S
+machine_state >"$work/state-installed"
+for folder in 'Tob' 'C:' 'Q:\Tobrisk' 'C:\Users\Public;x'; do
+  check "over it, /D=$folder: refused with exit code 267" install_refused "$folder" 267
+done
+check "  and nothing changed" diff -u "$work/state-installed" <(machine_state)
+uninstall_and_check 'C:\Program Files\Tobrisk'
+for quoted in '"/D=C:\Quoted Tools\Tobrisk"' '/D="C:\Quoted Tools\Tobrisk"'; do
+  check "install with $quoted: exit code 0" test "$(silent_install_args "$quoted")" = 0
+  quoted_folder=$(winepath -u 'C:\Quoted Tools\Tobrisk')
+  check "  into that folder" record_matches "${quoted_folder%/}"
+  read_programs_key
+  check "  which the uninstall entry names" \
+    test "$(reg_value InstallLocation)" = 'REG_SZ C:\Quoted Tools\Tobrisk'
+  uninstall_and_check 'C:\Quoted Tools\Tobrisk'
+done
+# The longest folder taken: its longest installed path has 259 characters.
+longest=$(long_folder 243)
+check "install into a folder of 243 characters: exit code 0" \
+  test "$(silent_install_code "$longest")" = 0
+check "  every file in it and recorded" record_matches "$(winepath -u "$longest")"
+uninstall_and_check "$longest"
+prefix_files >"$work/after"
+check "nothing of it is left, not even the folders it made above it" \
+  diff -u "$work/before" "$work/after"
+
+# 10. Folders made above the installation folder: the uninstaller deletes
+# each of them that is empty, and none that was there before.
+mkdir "$(winepath -u 'C:\Kept')"
+install_and_check 'C:\Kept\New\Deep\Tobrisk'
+uninstall_and_check 'C:\Kept\New\Deep\Tobrisk'
+check "C:\\Kept\\New\\Deep and C:\\Kept\\New, which the installation made, are gone; C:\\Kept stays" \
+  test "$(find "$(winepath -u 'C:\Kept')" -printf '%P|')" = "|"
+rmdir "$(winepath -u 'C:\Kept')"
+prefix_files >"$work/after"
+check "nothing else is left in the prefix" diff -u "$work/before" "$work/after"
+
+# 11. A PATH that leads to bin already, spelled as Windows reads it: in
+# quotes, with %ProgramFiles% in the REG_EXPAND_SZ value, by its short
+# name. The installer adds no second entry, and the uninstaller leaves the
+# user's.
+programs=$(winepath -u 'C:\Program Files')
+mkdir -p "${programs%/}/Tobrisk/bin"
+printf '@for %%%%I in ("C:\\Program Files\\Tobrisk\\bin") do @echo %%%%~sI\r\n' >"$work/short.bat"
+short_bin=$(wine cmd /c "$(winepath -w "$work/short.bat")" </dev/null | tr -d '\r')
+rmdir "${programs%/}/Tobrisk/bin" "${programs%/}/Tobrisk"
+check "the short name of bin ($short_bin) is not its long name" \
+  test "$short_bin" != 'C:\Program Files\Tobrisk\bin'
+for entry in '"C:\Program Files\Tobrisk\bin"' '%ProgramFiles%\Tobrisk\bin' "$short_bin"; do
+  [[ $entry == "$short_bin" ]] && mkdir -p "${programs%/}/Tobrisk/bin"
+  wine reg add "$environment_key" /v Path /t REG_EXPAND_SZ /d "$short_path;$entry" /f \
+    </dev/null >/dev/null
+  check "the PATH ends in $entry" test "$(path_value)" = "REG_EXPAND_SZ $short_path;$entry"
+  check "install with it on the PATH" run_wine "$setup" /S
+  check "  the PATH is as it was" test "$(path_value)" = "REG_EXPAND_SZ $short_path;$entry"
+  read_programs_key
+  check "  and no PATH entry is recorded as the installation's" test -z "$(reg_value PathEntry)"
+  uninstall_and_check 'C:\Program Files\Tobrisk'
+  check "  the uninstaller leaves the user's entry" \
+    test "$(path_value)" = "REG_EXPAND_SZ $short_path;$entry"
+  rm -rf "${programs%/}/Tobrisk"
+done
+wine reg add "$environment_key" /v Path /t REG_EXPAND_SZ /d "$short_path" /f </dev/null >/dev/null
+prefix_files >"$work/after"
+check "nothing else is left in the prefix" diff -u "$work/before" "$work/after"
+
+# 12. Uninstalling while the window runs: its program cannot be deleted,
+# and stays recorded with the uninstaller and the uninstall entry (exit
+# code 32); once the window is closed, the next uninstall, or an install
+# into that folder, finishes the job.
+installation='C:\Program Files\Tobrisk'
+installed=$(winepath -u "$installation")
+installed=${installed%/}
+# Whether the record names exactly the files given, with their hashes.
+record_names() {
+  local folder=$1
+  shift
+  diff <(sed '1d;$d' "$folder/Uninstall.dat" | tr -d '\r' | sed 's/ /  /') \
+    <(cd "$folder" && sha256sum "$@") &&
+    [[ $(tail -n 1 "$folder/Uninstall.dat") == "$(head -n -1 "$folder/Uninstall.dat" | sha256sum | cut -c1-64)"$'\r' ]]
+}
+for finish in uninstall install; do
+  check "silent install" run_wine "$setup" /S
+  setsid xvfb-run -a wine "$installation\\Tobrisk GUI.exe" </dev/null >/dev/null 2>&1 &
+  window=$!
+  # Wine names the process by the Windows program's path once it runs it.
+  for ((i = 0; i < 100; i++)); do
+    pgrep -s "$window" -f '^C:.*Tobrisk GUI\.exe$' >/dev/null && break
+    sleep 0.2
+  done
+  check "the window runs" pgrep -s "$window" -f '^C:.*Tobrisk GUI\.exe$'
+  sleep 2
+  check "uninstall while it runs: exit code 32" test "$(uninstall_code "$installation")" = 32
+  check "  the window's program and the uninstaller stay, with their record" \
+    test "$(find "$installed" -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' '|')" = \
+    "Tobrisk GUI.exe|Uninstall.dat|Uninstall.exe|"
+  check "  the record names just those two" record_names "$installed" "Tobrisk GUI.exe" Uninstall.exe
+  read_programs_key
+  check "  the uninstall entry stays" test "$(reg_value InstallLocation)" = "REG_SZ $installation"
+  check "  and the PATH is as it was" test "$(path_value)" = "REG_EXPAND_SZ $short_path"
+  kill -- -"$window"
+  wait "$window" || true
+  wine_wait
+  if [[ $finish == install ]]; then
+    check "the window closed, an install into that folder: exit code 0" \
+      test "$(silent_install_code "$installation")" = 0
+    check "  all of it installed and recorded" record_matches "$installed"
+  fi
+  uninstall_and_check "$installation"
+  prefix_files >"$work/after"
+  check "nothing of the installation is left" diff -u "$work/before" "$work/after"
+done
+
+# 13. bin replaced by a link to another folder that holds a byte-identical
+# Tobrisk.exe: the uninstaller deletes nothing (exit code 1920), neither
+# through the link nor in the installation folder.
+install_and_check 'C:\Tools\Tobrisk'
+tools=$(winepath -u 'C:\Tools\Tobrisk')
+tools=${tools%/}
+elsewhere=$(winepath -u 'C:\Elsewhere')
+elsewhere=${elsewhere%/}
+mkdir "$elsewhere"
+mv "$tools/bin/Tobrisk.exe" "$elsewhere/"
+rmdir "$tools/bin"
+ln -s ../../Elsewhere "$tools/bin"
+rm -rf "$work/tools-before" "$work/elsewhere-before"
+cp -a "$tools" "$work/tools-before"
+cp -a "$elsewhere" "$work/elsewhere-before"
+check "uninstall with bin a link: exit code 1920" test "$(uninstall_code 'C:\Tools\Tobrisk')" = 1920
+check "  the folder the link leads to is as it was" diff -r "$work/elsewhere-before" "$elsewhere"
+check "  the installation folder is as it was" diff -r --no-dereference "$work/tools-before" "$tools"
+read_programs_key
+check "  the uninstall entry stays" test "$(reg_value InstallLocation)" = 'REG_SZ C:\Tools\Tobrisk'
+rm "$tools/bin"
+mkdir "$tools/bin"
+mv "$elsewhere/Tobrisk.exe" "$tools/bin/"
+rmdir "$elsewhere"
+uninstall_and_check 'C:\Tools\Tobrisk'
+prefix_files >"$work/after"
+check "with bin a folder again, the uninstaller leaves nothing" diff -u "$work/before" "$work/after"
 echo "Windows packages: all checks passed"

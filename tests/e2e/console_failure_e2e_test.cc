@@ -173,6 +173,33 @@ TEST_F(ConsoleFailureE2eTest, InputCutWhileItIsScannedGivesTheReadError) {
   }
 }
 
+// A sparse input cut inside its hole while the scan steps over that hole:
+// no view and no read reaches the cut, and yet the scan did not see the
+// input it measured. The read error ends the run, not "not found".
+TEST_F(ConsoleFailureE2eTest, SparseInputCutInsideItsHoleGivesTheReadError) {
+  if (!IsLinux()) GTEST_SKIP() << "holes are stepped over on Linux only";
+  const std::string wave = MakeWave(8000, 1, 8, 1000);
+  const std::int64_t size = std::int64_t{64} << 20;
+  {
+    const int fd = open((dir_ / "sparse.jpg").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    const auto at = static_cast<off_t>(size - static_cast<std::int64_t>(wave.size()));
+    ASSERT_EQ(pwrite(fd, wave.data(), wave.size(), at), static_cast<ssize_t>(wave.size()));
+    close(fd);
+  }
+  RunOptions options;
+  options.arguments = {"sparse.jpg"};
+  options.direct = true;
+  options.environment = {std::string("LD_PRELOAD=") + TOBRISK_CUT_AT_SEEK_DATA,
+                         "TOBRISK_CUT_FILE=sparse.jpg",
+                         "TOBRISK_CUT_TO=" + std::to_string(1 << 20)};
+  const RunResult result = Run(options);
+  ExpectFailureReport(result, "EReadError", "Stream read error.");
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "sparse.jpg"), std::uintmax_t{1} << 20);
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 1u);
+}
+
 TEST_F(ConsoleFailureE2eTest, OutputNameTakenByAFolderIsPassedOver) {
   std::filesystem::create_directory(dir_ / "memo_1.wav");
   const std::string wave = MakeWave(8000, 1, 8, 10);

@@ -58,6 +58,11 @@ bool Missing(const std::wstring& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+bool IsLink(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // Whether the console program's folder is missing or a plain folder: a
 // file, or a link to somewhere else, would take the program elsewhere.
 bool CommandFolderUsable(const std::wstring& folder) {
@@ -104,7 +109,8 @@ std::wstring FindFileInTheWay(const std::wstring& folder, bool registered_here) 
     return {};
   }
   for (const std::wstring& name : WrittenNames()) {
-    if (!Missing(PathIn(folder, name)) && !Unchanged(folder, record, name)) return name;
+    const std::wstring path = PathIn(folder, name);
+    if (!Missing(path) && (IsLink(path) || !Unchanged(folder, record, name))) return name;
   }
   if (record.state == RecordState::kForeign) return kRecordName;
   return {};
@@ -135,28 +141,74 @@ bool RecordInstalledFiles(const std::wstring& folder) {
   return WriteRecord(folder, entries);
 }
 
-int RemoveInstalledFiles(const std::wstring& folder) {
+Removal RemoveInstalledFiles(const std::wstring& folder) {
   const FolderRecord record = ReadRecord(folder);
   if (record.state != RecordState::kOurs) {
     std::printf("No record of the installed files (Uninstall.dat) of ours: no file deleted.\n");
-    return -1;
+    return Removal::kNoRecord;
   }
-  int kept = 0;
+  // A link leads out of the installation: what lies behind it is not ours
+  // to delete, however like our files it is.
+  if (!CommandFolderUsable(folder)) {
+    Say("Not a plain folder but a link or a file, no file deleted: ",
+        std::wstring(kCommandFolderName));
+    return Removal::kLinkInTheWay;
+  }
   for (const RecordEntry& entry : record.entries) {
+    if (IsLink(PathIn(folder, entry.name))) {
+      Say("A link, no file deleted: ", entry.name);
+      return Removal::kLinkInTheWay;
+    }
+  }
+  // The uninstaller goes last, and only when nothing else stays: with it
+  // and its record the entry in the list of installed programs can finish
+  // the job later.
+  std::vector<RecordEntry> staying;
+  const RecordEntry* uninstaller = nullptr;
+  for (const RecordEntry& entry : record.entries) {
+    if (SameOurName(entry.name, kUninstallerName)) {
+      uninstaller = &entry;
+      continue;
+    }
     const std::wstring path = PathIn(folder, entry.name);
     if (Missing(path)) continue;
     if (!Unchanged(folder, record, entry.name)) {
       Say("Kept, changed since it was installed: ", entry.name);
-      ++kept;
     } else if (DeleteFileW(path.c_str())) {
       Say("Deleted: ", entry.name);
     } else {
-      Say("Kept, cannot be deleted: ", entry.name);
-      ++kept;
+      Say("Kept, in use or cannot be deleted: ", entry.name);
+      staying.push_back(entry);
     }
   }
+  if (uninstaller != nullptr && !Missing(PathIn(folder, uninstaller->name))) {
+    if (!Unchanged(folder, record, uninstaller->name)) {
+      Say("Kept, changed since it was installed: ", uninstaller->name);
+    } else if (!staying.empty()) {
+      staying.push_back(*uninstaller);
+    } else if (DeleteFileW(PathIn(folder, uninstaller->name).c_str())) {
+      Say("Deleted: ", uninstaller->name);
+    } else {
+      Say("Kept, in use or cannot be deleted: ", uninstaller->name);
+      staying.push_back(*uninstaller);
+    }
+  }
+  if (!staying.empty()) {
+    if (WriteRecord(folder, staying)) Say("Recorded what stays: ", kRecordName);
+    return Removal::kFilesStay;
+  }
   if (DeleteFileW(PathIn(folder, kRecordName).c_str())) Say("Deleted: ", kRecordName);
-  return kept;
+  return Removal::kDone;
+}
+
+std::wstring RecordedNames(const std::wstring& folder) {
+  const FolderRecord record = ReadRecord(folder);
+  std::wstring names;
+  for (const RecordEntry& entry : record.entries) {
+    if (SameOurName(entry.name, kUninstallerName)) continue;
+    names += (names.empty() ? L"" : L"\r\n") + entry.name;
+  }
+  return names;
 }
 
 }  // namespace tobrisk::setup

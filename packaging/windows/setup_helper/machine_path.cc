@@ -77,7 +77,7 @@ PathChange ChangePath(Change change) {
   }
   PathChange result = PathChange::kFailed;
   if (auto stored = Read(key)) {
-    if (auto text = change(stored->text)) {
+    if (auto text = change(stored->text, stored->type)) {
       stored->text = *text;
       result = Write(key, *stored) ? PathChange::kChanged : PathChange::kFailed;
     } else {
@@ -88,17 +88,68 @@ PathChange ChangePath(Change change) {
   return result;
 }
 
+// A call of the system that fills a buffer of characters, and answers how
+// many it wrote or, when the buffer is too small, how many it needs.
+template <typename Call>
+std::wstring Filled(Call call) {
+  std::wstring text(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD length = call(text.data(), static_cast<DWORD>(text.size()));
+    if (length == 0) return {};
+    if (length < text.size()) {
+      text.resize(length);
+      return text;
+    }
+    text.resize(length + 1);
+  }
+  return {};
+}
+
+bool Native64BitWindows() {
+  wchar_t value[2];
+  return GetEnvironmentVariableW(L"ProgramW6432", value, 2) > 0;
+}
+
+// The folder an entry of the PATH leads to, as Windows searches it: the
+// variables of a REG_EXPAND_SZ value expanded (those of the program
+// folders as the system's native programs see them), then a full path
+// with its short names made long where it exists.
+std::wstring Resolved(const std::wstring& entry, DWORD type) {
+  std::wstring text = entry;
+  if (type == REG_EXPAND_SZ && text.find(L'%') != std::wstring::npos) {
+    const std::wstring native = WithNativeProgramFolders(text, Native64BitWindows());
+    std::wstring expanded = Filled([&](wchar_t* buffer, DWORD size) {
+      // ExpandEnvironmentStringsW counts the NUL it writes.
+      const DWORD length = ExpandEnvironmentStringsW(native.c_str(), buffer, size);
+      return length == 0 ? 0 : length - 1 < size ? length - 1 : length;
+    });
+    if (expanded.empty()) return entry;
+    text = expanded;
+  }
+  const bool full = text.size() >= 3 && text[1] == L':' && text[2] == L'\\';
+  if (!full && !text.starts_with(L"\\\\")) return text;
+  const std::wstring full_path = Filled([&](wchar_t* buffer, DWORD size) {
+    return GetFullPathNameW(text.c_str(), size, buffer, nullptr);
+  });
+  if (full_path.empty()) return text;
+  const std::wstring long_path = Filled([&](wchar_t* buffer, DWORD size) {
+    return GetLongPathNameW(full_path.c_str(), buffer, size);
+  });
+  return long_path.empty() ? full_path : long_path;
+}
+
 }  // namespace
 
 PathChange AddToMachinePath(const std::wstring& folder) {
-  return ChangePath([&](const std::wstring& path) -> std::optional<std::wstring> {
-    if (HasEntry(path, folder)) return std::nullopt;
+  return ChangePath([&](const std::wstring& path, DWORD type) -> std::optional<std::wstring> {
+    const auto resolve = [type](const std::wstring& entry) { return Resolved(entry, type); };
+    if (HasEntry(path, folder, resolve)) return std::nullopt;
     return WithEntry(path, folder);
   });
 }
 
 PathChange RemoveFromMachinePath(const std::wstring& folder) {
-  return ChangePath([&](const std::wstring& path) { return WithoutEntry(path, folder); });
+  return ChangePath([&](const std::wstring& path, DWORD) { return WithoutEntry(path, folder); });
 }
 
 }  // namespace tobrisk::setup

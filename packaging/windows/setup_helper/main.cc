@@ -12,9 +12,18 @@
 //                          names FOLDER as Tobrisk's
 //   record FOLDER PAYLOAD  records the files just installed
 //   remove FOLDER          deletes the installed files that are unchanged;
-//                          exit 1 when some stay, or without a record
+//                          exit 1 without a record of ours, 3 when some
+//                          could not be deleted (they stay recorded), 4
+//                          when bin or a recorded file is a link (nothing
+//                          deleted)
+//   recorded FOLDER        prints the names the record holds, one a line,
+//                          the uninstaller's apart
 //   folder FOLDER          exit 1 and the reason when the installer does not
 //                          install into FOLDER; 0 when it does
+//   given-folder LINE OUT  reads the installer's command line from the file
+//                          LINE (UTF-16LE): exit 0 and the folder its /D=
+//                          asks for written to the file OUT (UTF-16LE);
+//                          1 when it asks for none
 //   same-folder A B        exit 0 when A and B are one folder, 1 when not
 //   hash FILE              prints the file's SHA-256; exit 1 when it cannot
 //                          be read
@@ -28,8 +37,10 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "folder_option.h"
 #include "install_folder.h"
 #include "installed_files.h"
 #include "machine_path.h"
@@ -77,6 +88,63 @@ std::wstring FullPath(const std::wstring& folder) {
   return full;
 }
 
+// Why the installer does not install into the folder as given, judged on
+// the text itself, on its full path and on its drive; empty when it does.
+std::wstring FolderRefusal(const std::wstring& given) {
+  std::wstring_view refusal = GivenFolderRefusal(given);
+  if (!refusal.empty()) return std::wstring(refusal);
+  const std::wstring full = FullPath(given);
+  refusal = InstallFolderRefusal(full);
+  if (!refusal.empty()) return std::wstring(refusal);
+  if (full[1] == L':') {
+    const std::wstring root = full.substr(0, 3);
+    if (GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR) {
+      return L"there is no drive " + full.substr(0, 2);
+    }
+  }
+  return {};
+}
+
+// The whole file, of at most `limit` bytes, or nothing.
+std::optional<std::wstring> ReadWideFile(const wchar_t* path, std::size_t limit) {
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char block[4096];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, block, sizeof block, &got, nullptr)) && got > 0) {
+    bytes.append(block, got);
+    if (bytes.size() > limit) ok = false;
+    if (!ok) break;
+  }
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  std::wstring text(bytes.size() / 2, L'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+  return text;
+}
+
+bool WriteWideFile(const wchar_t* path, const std::wstring& text) {
+  HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string bytes;
+  for (wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xff);
+    bytes += static_cast<char>((c >> 8) & 0xff);
+  }
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  return CloseHandle(file) && ok;
+}
+
 int Failed(const char* why) {
   std::printf("%s\n", why);
   return 2;
@@ -113,13 +181,35 @@ int wmain(int argc, wchar_t** argv) {
     return RecordInstalledFiles(folder) ? 0 : Failed("Uninstall.dat cannot be written.");
   }
   if (command == L"remove" && argc == 3) {
-    return RemoveInstalledFiles(FolderArgument(argv[2])) == 0 ? 0 : 1;
+    switch (RemoveInstalledFiles(FolderArgument(argv[2]))) {
+      case Removal::kDone:
+        return 0;
+      case Removal::kNoRecord:
+        return 1;
+      case Removal::kFilesStay:
+        return 3;
+      case Removal::kLinkInTheWay:
+        return 4;
+    }
+    return 2;
+  }
+  if (command == L"recorded" && argc == 3) {
+    std::printf("%s\n", ToUtf8(RecordedNames(FolderArgument(argv[2]))).c_str());
+    return 0;
   }
   if (command == L"folder" && argc == 3) {
-    const std::wstring_view refusal = InstallFolderRefusal(FullPath(FolderArgument(argv[2])));
+    const std::wstring refusal = FolderRefusal(FolderArgument(argv[2]));
     if (refusal.empty()) return 0;
-    std::printf("%s\n", ToUtf8(std::wstring(refusal)).c_str());
+    std::printf("%s\n", ToUtf8(refusal).c_str());
     return 1;
+  }
+  if (command == L"given-folder" && argc == 4) {
+    // A command line has at most 32,767 characters.
+    const auto line = ReadWideFile(argv[2], 65536);
+    if (!line) return Failed("The installer's command line cannot be read.");
+    const auto folder = FolderOption(*line);
+    if (!folder) return 1;
+    return WriteWideFile(argv[3], *folder) ? 0 : Failed("The folder asked for cannot be written.");
   }
   if (command == L"same-folder" && argc == 4) {
     return SameName(FullPath(FolderArgument(argv[2])), FullPath(FolderArgument(argv[3]))) ? 0 : 1;
@@ -136,6 +226,7 @@ int wmain(int argc, wchar_t** argv) {
     return PathExit(RemoveFromMachinePath(FolderArgument(argv[2])));
   }
   return Failed(
-      "usage: tobrisk-setup-helper check|record FOLDER PAYLOAD | remove|folder|path-add|"
-      "path-remove FOLDER | same-folder FOLDER FOLDER | hash FILE");
+      "usage: tobrisk-setup-helper check|record FOLDER PAYLOAD | remove|recorded|folder|"
+      "path-add|path-remove FOLDER | same-folder FOLDER FOLDER | given-folder LINE OUT | "
+      "hash FILE");
 }

@@ -1,6 +1,7 @@
 #include "path_entries.h"
 
 #include <cwctype>
+#include <utility>
 #include <vector>
 
 namespace tobrisk::setup {
@@ -30,12 +31,48 @@ std::wstring Folded(std::wstring name) {
 
 }  // namespace
 
+std::wstring Unquoted(const std::wstring& entry) {
+  std::wstring text;
+  for (wchar_t c : entry) {
+    if (c != L'"') text += c;
+  }
+  return text;
+}
+
 bool HasEntry(const std::wstring& path, const std::wstring& folder) {
-  const std::wstring wanted = Folded(folder);
+  return HasEntry(path, folder, [](const std::wstring& entry) { return entry; });
+}
+
+bool HasEntry(const std::wstring& path, const std::wstring& folder, const ResolveEntry& resolve) {
+  const std::wstring wanted = Folded(resolve(folder));
   for (const Span& span : Entries(path)) {
-    if (Folded(path.substr(span.start, span.end - span.start)) == wanted) return true;
+    const std::wstring entry = Unquoted(path.substr(span.start, span.end - span.start));
+    if (entry.empty()) continue;
+    if (Folded(entry) == wanted || Folded(resolve(entry)) == wanted) return true;
   }
   return false;
+}
+
+std::wstring WithNativeProgramFolders(const std::wstring& entry, bool native) {
+  if (!native) return entry;
+  static const std::pair<std::wstring, std::wstring> kNative[] = {
+      {L"%programfiles%", L"%ProgramW6432%"}, {L"%commonprogramfiles%", L"%CommonProgramW6432%"}};
+  std::wstring folded = entry;
+  for (wchar_t& c : folded) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  std::wstring text;
+  for (std::size_t at = 0; at < entry.size();) {
+    bool replaced = false;
+    for (const auto& [variable, native_variable] : kNative) {
+      if (folded.compare(at, variable.size(), variable) == 0) {
+        text += native_variable;
+        at += variable.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) text += entry[at++];
+  }
+  return text;
 }
 
 std::wstring WithEntry(const std::wstring& path, const std::wstring& entry) {
