@@ -336,19 +336,30 @@ TEST(MappedScan, TrailingHoleIsNeitherViewedNorRead) {
   const std::string path = dir / "trailing.jpg";
   std::mt19937 random(5);
   const std::int64_t data = std::int64_t{1} << 20;
-  WriteSparse(path, data + (std::int64_t{1} << 30),
-              {{0, MixedInput(random, static_cast<std::size_t>(data))}});
+  const std::string bytes = MixedInput(random, static_cast<std::size_t>(data));
+  WriteSparse(path, data + (std::int64_t{1} << 30), {{0, bytes}});
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   const off_t hole = lseek(fd, 0, SEEK_HOLE);
   close(fd);
   if (hole != data) GTEST_SKIP() << "this filesystem reports no hole at 1 MiB";
-  const ModelOutcome model = Model(path);
+  // The chunks all lie in the data: the model of the data alone gives
+  // them (its progress reports would be those of a shorter input).
+  const ModelOutcome model =
+      ModelExtraction(path, bytes, 0, [](const std::string& name) { return Exists(name); });
+  ASSERT_GT(model.result, 2);
   for (const bool views : {true, false}) {
+    const char* what = views ? "views" : "reads";
     RefusingFileSystem refusing(PlatformFileSystem(), !views, false);
     WatchedFileSystem files(refusing);
-    ExpectAsModelled(model, path, files, std::size_t{1} << 20, views ? "views" : "reads");
-    EXPECT_LE(files.furthest, data + 3) << (views ? "views" : "reads");
-    EXPECT_EQ(files.views > 0, views);
+    EXPECT_EQ(Extract(path, files, std::size_t{1} << 20).end,
+              "result " + std::to_string(model.result))
+        << what;
+    for (const auto& [name, output] : model.outputs) {
+      EXPECT_EQ(ReadFile(name), output) << what << ": " << name;
+      std::remove(name.c_str());
+    }
+    EXPECT_LE(files.furthest, data + 3) << what;
+    EXPECT_EQ(files.views > 0, views) << what;
   }
 }
 
@@ -542,18 +553,19 @@ void ExitWith43WhereInfoIsWhole(int signal, siginfo_t* info, void*) {
 TEST(MappedScanDeathTest, SigbusAfterACaughtFaultStillEndsTheProcess) {
   TempDir dir;
   test_support::WriteFile(dir / "in.jpg", std::string(10000, 'x'));
-  EXPECT_EXIT(
-      {
-        const auto input = MappedInput(dir / "in.jpg");
-        if (!CaughtAFault(dir / "cut.jpg")) std::_Exit(1);
-        raise(SIGBUS);
-        std::_Exit(0);
-      },
-      ::testing::KilledBySignal(SIGBUS), "");
+  // (Dies, by the signal or by a sanitizer's report of it.)
   EXPECT_DEATH(
       {
         const auto input = MappedInput(dir / "in.jpg");
-        if (!CaughtAFault(dir / "cut.jpg")) std::_Exit(1);
+        if (!CaughtAFault(dir / "cut.jpg")) std::_Exit(0);
+        raise(SIGBUS);
+        std::_Exit(0);
+      },
+      "");
+  EXPECT_DEATH(
+      {
+        const auto input = MappedInput(dir / "in.jpg");
+        if (!CaughtAFault(dir / "cut.jpg")) std::_Exit(0);
         FaultElsewhere(dir / "other");
         std::_Exit(0);
       },
@@ -578,7 +590,7 @@ TEST(MappedScanDeathTest, SigbusSentByAnotherProcessIsNotSwallowed) {
   // kill(1) from outside: si_code SI_USER, where raise() gives SI_TKILL.
   TempDir dir;
   test_support::WriteFile(dir / "in.jpg", std::string(10000, 'x'));
-  EXPECT_EXIT(
+  EXPECT_DEATH(
       {
         const auto input = MappedInput(dir / "in.jpg");
         const pid_t self = getpid();
@@ -589,7 +601,7 @@ TEST(MappedScanDeathTest, SigbusSentByAnotherProcessIsNotSwallowed) {
         for (int i = 0; i < 1000; ++i) usleep(10000);
         std::_Exit(0);
       },
-      ::testing::KilledBySignal(SIGBUS), "");
+      "");
   EXPECT_EXIT(
       {
         signal(SIGBUS, ExitWith42);
