@@ -313,7 +313,7 @@ TEST(MappedScan, InputThatGrowsWhileItIsScannedEndsAsANormalRun) {
   TempDir dir;
   const std::string path = dir / "growing.jpg";
   std::mt19937 random(11);
-  const std::string bytes = MixedInput(random, 700 * 1024);
+  const std::string bytes = MixedInput(random, std::size_t{700} << 10);
   test_support::WriteFile(path, bytes);
   const ModelOutcome model = Model(path);
   ASSERT_GT(model.result, 2);
@@ -529,10 +529,10 @@ TEST(MappedScanDeathTest, SigbusOutsideTheGuardedSearchStillEndsTheProcess) {
 // Makes the guard catch one fault: the input mapped, cut under its view,
 // then searched. False when the search did not give the read error.
 bool CaughtAFault(const std::string& path) {
-  test_support::WriteFile(path, std::string(3 * 4096, 'x'));
+  test_support::WriteFile(path, std::string(3 * std::size_t{4096}, 'x'));
   std::unique_ptr<InputFile> input;
   if (!PlatformFileSystem().OpenForReading(path, &input).ok()) return false;
-  const std::uint8_t* view = input->View(0, 3 * 4096);
+  const std::uint8_t* view = input->View(0, 3 * std::size_t{4096});
   if (view == nullptr || truncate(path.c_str(), 0) != 0) return false;
   std::size_t found = 0;
   return !input->FindTagInView(view + 4096, 4096, &found);
