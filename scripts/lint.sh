@@ -4,7 +4,9 @@
 # the formatter (.clang-format) and clang-tidy (.clang-tidy) over the C++
 # sources it tracks, shellcheck over every shell script and pyflakes over
 # every Python source it tracks. Every finding names its file and line;
-# any finding fails the run, after all five have run.
+# any finding fails the run, after all five have run. The checkers of
+# .editorconfig and of the layering are first tested themselves over
+# tiny planted trees (scripts/lib/lint_self_test.py).
 #
 #   scripts/lint.sh         check
 #   scripts/lint.sh --fix   apply the formatter to the same sources instead
@@ -35,6 +37,9 @@ elif (($# > 0)); then
 fi
 
 found=()
+
+# The two checkers of our own, tested before their verdict is trusted.
+scripts/lib/lint_self_test.py || found+=(self-test)
 
 echo "-- editorconfig: $(git ls-files -z | tr -cd '\0' | wc -c) files"
 git ls-files -z | xargs -0 scripts/lib/editorconfig_check.py || found+=(editorconfig)

@@ -16,11 +16,15 @@
 # it: /D= with a ";", without a full path, on a missing drive, too long or
 # in quotes; folders made above the installation folder; a PATH that leads
 # to bin already in another spelling; the window running while it is
-# uninstalled; bin replaced by a link. Needs the zip and the installer in
-# the folder given (the release's dist/, say) and the win32 build;
-# without a folder it makes them in the win32 build, with the time of the
-# last commit in them as the release has it, so that the zip's programs
-# and the installer's are the same bytes. About five and a half minutes.
+# uninstalled; bin replaced by a link; then what the user changed after an
+# install (a shortcut replaced, the earlier layout's Tobrisk.exe changed),
+# a copy of the installation elsewhere and its uninstaller, a folder made
+# before the install, a bin that is a link at install, and a payload with
+# a file too many. Needs the zip and the installer in the folder given
+# (the release's dist/, say) and the win32 build; without a folder it
+# makes them in the win32 build, with the time of the last commit in them
+# as the release has it, so that the zip's programs and the installer's
+# are the same bytes. About six and a half minutes on two cores.
 # shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
@@ -739,4 +743,112 @@ rmdir "$elsewhere"
 uninstall_and_check 'C:\Tools\Tobrisk'
 prefix_files >"$work/after"
 check "with bin a folder again, the uninstaller leaves nothing" diff -u "$work/before" "$work/after"
+
+# 14. What the user changed after an install, a copy of the installation,
+# and folders and payloads that are not what the installer expects.
+# The uninstall entry, the verbs and their drop target, the PATH and the
+# shortcuts: what the registered installation owns outside its folder.
+registered_state() {
+  read_verbs
+  cat "$work/verbs"
+  wine reg query "$programs_key" </dev/null 2>/dev/null | tr -d '\r' || true
+  path_value
+  sha256sum "$start_menu/Tobrisk GUI.lnk" "$send_to/Tobrisk.lnk" 2>&1
+}
+# 14a. A folder that was there before the install, empty: the uninstaller
+# keeps it, as it keeps every folder it did not make.
+kept=$(winepath -u 'C:\Kept\Tobrisk')
+kept=${kept%/}
+mkdir -p "$kept"
+install_and_check 'C:\Kept\Tobrisk'
+uninstall_and_check 'C:\Kept\Tobrisk'
+check "the installation folder made before the install stays, empty" \
+  test -d "$kept" -a -z "$(ls -A "$kept")"
+rm -rf "$(dirname "$kept")"
+# 14b. The user replaces a shortcut of ours after installing: an update and
+# the uninstaller leave it alone.
+install_and_check 'C:\Tools\Tobrisk'
+ours=$(winepath -u 'C:\Tools\Tobrisk')
+ours=${ours%/}
+printf 'The user'"'"'s own Send To entry, made after the install\r\n' >"$send_to/Tobrisk.lnk"
+cp "$send_to/Tobrisk.lnk" "$work/replaced-send-to.lnk"
+check "an update after the user replaced the Send To entry" \
+  test "$(silent_install_code 'C:\Tools\Tobrisk')" = 0
+check "  leaves the user's Send To entry alone" cmp "$send_to/Tobrisk.lnk" "$work/replaced-send-to.lnk"
+printf 'The user'"'"'s own Start menu entry, made after the update\r\n' >"$start_menu/Tobrisk GUI.lnk"
+cp "$start_menu/Tobrisk GUI.lnk" "$work/replaced-start-menu.lnk"
+users_shortcuts() {
+  cmp "$start_menu/Tobrisk GUI.lnk" "$work/replaced-start-menu.lnk" &&
+    cmp "$send_to/Tobrisk.lnk" "$work/replaced-send-to.lnk"
+}
+# 14c. A copy of the installation in another folder: its uninstaller
+# deletes what it may of the copy and leaves the registered installation,
+# its entry, verbs, drop target, PATH entry and shortcuts as they are.
+copy=$(winepath -u 'C:\Copy\Tobrisk')
+copy=${copy%/}
+mkdir -p "$(dirname "$copy")"
+cp -a "$ours" "$copy"
+rm -rf "$work/ours-before"
+cp -a "$ours" "$work/ours-before"
+registered_state >"$work/registered-before"
+check "the uninstaller of a copy in C:\\Copy\\Tobrisk" run_wine 'C:\Copy\Tobrisk\Uninstall.exe' /S
+check "  leaves the registered installation's entry, verbs, drop target, PATH and shortcuts" \
+  diff -u "$work/registered-before" <(registered_state)
+check "  and its folder as it was" diff -r "$work/ours-before" "$ours"
+rm -rf "$(dirname "$copy")"
+uninstall_and_check 'C:\Tools\Tobrisk'
+check "the uninstaller leaves the shortcuts the user replaced alone" users_shortcuts
+# 14d. An update over the earlier layout whose Tobrisk.exe the user changed:
+# the update retires only an unchanged one, so the user's stays.
+check "silent install beside the user's shortcuts" \
+  test "$(silent_install_code 'C:\Tools\Tobrisk')" = 0
+check "an earlier version's files and PATH entry, recorded" fake_earlier_version 'C:\Tools\Tobrisk'
+printf 'The user'"'"'s own build\r\n' >>"$ours/Tobrisk.exe"
+cp "$ours/Tobrisk.exe" "$work/users-tobrisk.exe"
+check "an update over the earlier layout with a Tobrisk.exe the user changed" \
+  test "$(silent_install_code 'C:\Tools\Tobrisk')" = 0
+check "  keeps that Tobrisk.exe, byte for byte" cmp "$ours/Tobrisk.exe" "$work/users-tobrisk.exe"
+check "  and installs the rest" cmp -s "$ours/LICENSE.txt" "$unpacked/LICENSE.txt"
+check "silent uninstall" run_wine 'C:\Tools\Tobrisk\Uninstall.exe' /S
+check "  leaves the user's Tobrisk.exe alone" cmp "$ours/Tobrisk.exe" "$work/users-tobrisk.exe"
+check "  and the user's shortcuts" users_shortcuts
+rm -rf "$(dirname "$ours")" "$start_menu/Tobrisk GUI.lnk" "$send_to/Tobrisk.lnk"
+prefix_files >"$work/after"
+check "nothing else is left in the prefix" diff -u "$work/before" "$work/after"
+# 14e. A bin that is a link to another folder: refused before anything is
+# written, and the folder it leads to untouched.
+linked=$(winepath -u 'C:\Linked\Tobrisk')
+linked=${linked%/}
+elsewhere=$(winepath -u 'C:\Elsewhere')
+elsewhere=${elsewhere%/}
+mkdir -p "$linked" "$elsewhere"
+printf 'Not Tobrisk\r\n' >"$elsewhere/notes.txt"
+ln -s "$elsewhere" "$linked/bin"
+prefix_files >"$work/linked-before"
+check "install where bin is a link to another folder: refused with exit code 80" \
+  install_refused 'C:\Linked\Tobrisk'
+check "  and nothing was written" diff -u "$work/linked-before" <(prefix_files)
+read_verbs
+check "  nor registered" bash -c '! grep -q -e TobriskRecoverWav "$1" &&
+  ! wine reg query "$2" </dev/null >/dev/null 2>&1' sh "$work/verbs" "$programs_key"
+rm -rf "$(dirname "$linked")" "$elsewhere"
+# 14f. The helper that the installer carries takes only the payload it was
+# built with: one file more, at the top or in bin, is refused.
+helper=$build/packaging/windows/setup_helper/tobrisk-setup-helper.exe
+helper_check() {  # FOLDER PAYLOAD: the helper's output and exit code
+  local status=0 output
+  output=$(wine "$helper" check "$1" "$(winepath -w "$2")" </dev/null | tr -d '\r') || status=$?
+  echo "$output|$status"
+}
+cp -a "$unpacked" "$work/payload"
+check "the helper takes the shipped payload" test "$(helper_check 'C:\Nowhere\Tobrisk' "$work/payload")" = "|0"
+for extra in extra.dll 'bin/extra.dll'; do
+  printf 'more\r\n' >"$work/payload/$extra"
+  check "the helper refuses a payload with $extra more" \
+    test "$(helper_check 'C:\Nowhere\Tobrisk' "$work/payload")" = \
+    "The installer's files are not the ones it was built with.|2"
+  rm "$work/payload/$extra"
+done
+prefix_files >"$work/after"
+check "nothing else is left in the prefix" diff -u "$work/before" "$work/after"
 echo "Windows packages: all checks passed"

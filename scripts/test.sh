@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 sections=0
+# The sections that left this machine alone instead of running (each has
+# said why).
+skipped_sections=()
 section() {
   echo "== $1"
   current_section=$1
@@ -132,9 +135,27 @@ section "Release: made twice, in two folders, one after the other: the same byte
 scripts/test-release.sh
 
 section "Debian packages of the release: checked by lintian, installed, used and removed"
-# Its test compares the installed program with the linux build's.
-cmake --build --preset linux --target tobrisk
-scripts/test-packages-debian.sh dist
+# The test installs tobrisk and tobrisk-gui system-wide and purges them at
+# the end, also a copy that was there before it. Outside CI (CI unset) a
+# copy that dpkg knows in any state is the developer's: the section leaves
+# it alone and says how to run the test anyway.
+tobrisk_known_to_dpkg=()
+for package in tobrisk tobrisk-gui; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  if [[ -n $status && $status != *not-installed ]]; then
+    tobrisk_known_to_dpkg+=("$package ($status)")
+  fi
+done
+if [[ -z ${CI:-} ]] && ((${#tobrisk_known_to_dpkg[@]} > 0)); then
+  skipped_sections+=("$current_section")
+  echo "Skipped: this machine has ${tobrisk_known_to_dpkg[*]}, which this test did not" \
+    "install and would purge. To run it anyway, and lose that copy: CI=1 scripts/test.sh," \
+    "or scripts/test-packages-debian.sh dist after this run."
+else
+  # Its test compares the installed program with the linux build's.
+  cmake --build --preset linux --target tobrisk
+  scripts/test-packages-debian.sh dist
+fi
 
 section "Sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and tests"
 cmake --preset asan
@@ -172,4 +193,8 @@ scripts/test-packages-win32.sh dist
 # far are listed then as well); reaching this line means all of them passed.
 trap - EXIT
 print_skips
-echo "sections: $sections passed, 0 failed"
+if ((${#skipped_sections[@]} > 0)); then
+  echo "== Sections skipped"
+  printf '%s\n' "${skipped_sections[@]}"
+fi
+echo "sections: $((sections - ${#skipped_sections[@]})) passed, ${#skipped_sections[@]} skipped, 0 failed"

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/console_model.h"
@@ -51,6 +53,66 @@ TEST_F(ConsoleE2eTest, PictureWithRecordingGivesTheRecordingAndItsReport) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(FolderContents(dir_.path()),
             (std::map<std::string, std::string>{{"photo.jpg", content}, {"photo_1.wav", wave}}));
+}
+
+// Writes `content` to a new file, each block of 64 KiB that holds only
+// zeros left a hole.
+void WriteLeavingHoles(const std::string& path, const std::string& content) {
+  WriteFile(path, "");
+  std::filesystem::resize_file(path, content.size());
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  const std::size_t block = 65536;
+  for (std::size_t at = 0; at < content.size(); at += block) {
+    const std::string_view part = std::string_view(content).substr(at, block);
+    if (part.find_first_not_of('\0') == std::string_view::npos) continue;
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write(part.data(), static_cast<std::streamsize>(part.size()));
+  }
+}
+
+// Filesystems that copy or tell holes as some do: a kernel copy that fails
+// with EIO after copying 4 KiB goes on from where it stopped, one that
+// answers 0 before the end is checked and the chunk read instead, and
+// where SEEK_DATA fails with EINVAL the rest of the input is data. Each
+// run gives every chunk whole, byte for byte, and exit code 0.
+TEST_F(ConsoleE2eTest, FilesystemsThatCopyOrTellHolesOddlyStillGiveEveryChunkWhole) {
+  if (TargetName() != "linux") GTEST_SKIP() << "the kernel copies and holes are Linux's";
+  const std::string copied = Picture(5000) + MakeWave(8000, 2, 16, (2 << 20) + 5000) +
+                             Filler(3000) + MakeWave(11025, 1, 8, 100);
+  // 64 KiB of data, 4 MiB of hole, two recordings.
+  std::string sparse = Picture(65536) + std::string(4 << 20, '\0');
+  sparse += MakeWave(8000, 1, 8, 300000) + Filler(1000) + MakeWave(8000, 1, 8, 10);
+  const struct {
+    const char* variable;
+    const std::string& content;
+  } cases[] = {
+      {"TOBRISK_ODD_COPY=partial-eio", copied},
+      {"TOBRISK_ODD_COPY=zero", copied},
+      {"TOBRISK_ODD_SEEK=einval", sparse},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    std::filesystem::remove(dir_ / "in_1.wav");
+    std::filesystem::remove(dir_ / "in_2.wav");
+    WriteLeavingHoles(dir_ / "in.jpg", c.content);
+    ASSERT_EQ(ReadFile(dir_ / "in.jpg"), c.content);
+    std::int64_t counter = 0;
+    const ModelResult model =
+        ModelConsoleRun(c.content, "in.jpg", {"in_1.wav", "in_2.wav"}, counter);
+    ASSERT_EQ(model.chunks.size(), 2u);
+    RunOptions options{{"in.jpg"}, dir_.path().string()};
+    options.direct = true;
+    options.environment = {std::string("LD_PRELOAD=") + TOBRISK_ODD_COPIES_AND_SEEKS,
+                           "TOBRISK_ODD_FILE=in.jpg", c.variable};
+    const RunResult result = RunProgram(options);
+    EXPECT_EQ(result.out, BannerLine() + model.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(
+        FolderContents(dir_.path()),
+        (std::map<std::string, std::string>{
+            {"in.jpg", c.content}, {"in_1.wav", model.chunks[0]}, {"in_2.wav", model.chunks[1]}}));
+  }
 }
 
 TEST_F(ConsoleE2eTest, FileAndPipeReceiveTheSameBytes) {

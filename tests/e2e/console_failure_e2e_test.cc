@@ -151,6 +151,10 @@ TEST_F(ConsoleFailureE2eTest, InputCutWhileItIsScannedGivesTheReadError) {
     content.replace(at, 2044, MakeWave(8000, 1, 8, 2000));
   }
   const std::int64_t size = static_cast<std::int64_t>(content.size());
+  std::vector<std::string> names;
+  for (int n = 1; n < 10; ++n) names.push_back("cut_" + std::to_string(n) + ".wav");
+  std::int64_t counter = 0;
+  const std::vector<std::string> uncut = ModelConsoleRun(content, "cut.jpg", names, counter).chunks;
   for (int round = 0; round < 16; ++round) {
     WriteFile(dir_ / "cut.jpg", content);
     for (int n = 1; n < 10; ++n)
@@ -170,6 +174,20 @@ TEST_F(ConsoleFailureE2eTest, InputCutWhileItIsScannedGivesTheReadError) {
     const RunResult result = Run(options);
     EXPECT_EQ(result.term_signal, 0);
     ExpectFailureReport(result, "EReadError", "Stream read error.");
+    // What is left: the uncut input's first outputs, each whole but the
+    // last, which may be cut short; nothing else (a fault of a view taken
+    // for a tag would leave an output of its own).
+    std::map<std::string, std::string> left = FolderContents(dir_.path());
+    left.erase("cut.jpg");
+    for (std::size_t n = 0; n < uncut.size() && !left.empty(); ++n) {
+      const auto found = left.find(names[n]);
+      ASSERT_NE(found, left.end()) << names[n] << " missing before " << left.begin()->first;
+      EXPECT_EQ(found->second,
+                left.size() == 1 ? uncut[n].substr(0, found->second.size()) : uncut[n])
+          << names[n];
+      left.erase(found);
+    }
+    EXPECT_TRUE(left.empty()) << left.begin()->first << " left, not an output of the input";
   }
 }
 

@@ -47,6 +47,12 @@ TEST(InstallRecordNamesTest, OnlyPlainNamesOfOursMakeARecordOurs) {
       {with(L"sub\\README.txt"), false},  // a folder part that is not ours
       {with(L"notes.txt"), false},        // plain, but not ours
       {with(L"TOBRIS~1.EXE"), false},     // a short name is another spelling
+      // The start of one of our names is not that name (alone: beside the
+      // whole name it would also be a name twice).
+      {{L"README"}, false},
+      {{L"bin"}, false},
+      {{L"Tob"}, false},
+      {{L"bin\\Tobrisk"}, false},
       {with(L""), false},
       {{L"README.txt", L"readme.txt"}, false},  // twice
   };
@@ -83,6 +89,9 @@ TEST(InstallFolderTest, RootsAndPartialPathsAreRefused) {
       {L"\\\\server", true},
       {L"\\\\?\\C:\\Tools\\Tobrisk", true},
       {L"\\\\.\\PhysicalDrive0", true},
+      {L"\\\\.\\C:\\Tools", true},  // a device path to a drive's folder
+      {L"\\\\\\share\\x", true},    // a share without a server
+      {L"c:\\Tools", false},        // GetFullPathNameW keeps a lower-case drive
       {L"Tools\\Tobrisk", true},
       {L"C:Tools", true},
       {L"", true},

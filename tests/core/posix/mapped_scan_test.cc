@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -64,6 +65,10 @@ class WatchedFileSystem final : public ForwardingFileSystem {
   std::int64_t viewed = 0;
   std::int64_t read = 0;
   int views = 0;
+  // The offsets of the views made, and the furthest byte that a view made
+  // or a read asked for reaches.
+  std::vector<std::int64_t> view_offsets;
+  std::int64_t furthest = 0;
   std::function<void(int view)> after_view = [](int) {};
 
   IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override {
@@ -81,12 +86,15 @@ class WatchedFileSystem final : public ForwardingFileSystem {
     IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count,
                     std::size_t* got) override {
       files_.read += static_cast<std::int64_t>(count);
+      files_.furthest = std::max(files_.furthest, offset + static_cast<std::int64_t>(count));
       return real().ReadAt(offset, buffer, count, got);
     }
     const std::uint8_t* View(std::int64_t offset, std::size_t count) override {
       const std::uint8_t* view = real().View(offset, count);
       if (view != nullptr) {
         files_.viewed += static_cast<std::int64_t>(count);
+        files_.view_offsets.push_back(offset);
+        files_.furthest = std::max(files_.furthest, offset + static_cast<std::int64_t>(count));
         files_.after_view(++files_.views);
       }
       return view;
@@ -213,6 +221,36 @@ std::string MixedInput(std::mt19937& random, std::size_t size) {
   return bytes;
 }
 
+// The outputs that a scan of `input` left in its folder when the input was
+// cut under it: the first of the outputs that the model gives for the
+// uncut bytes, in order, each whole but the last, which may be cut short,
+// and nothing else (a fault of a view taken for a tag would leave an
+// output of its own, or one that holds other bytes).
+void ExpectFirstOutputsOfTheModel(const TempDir& dir, const std::string& input,
+                                  const ModelOutcome& uncut) {
+  std::map<std::string, std::string> left = test_support::FolderContents(dir.path());
+  left.erase(input + ".jpg");
+  for (int n = 1; !left.empty(); ++n) {
+    const std::string name = input + "_" + std::to_string(n) + ".wav";
+    const auto found = left.find(name);
+    if (found == left.end()) {
+      ADD_FAILURE() << name << " missing before " << left.begin()->first;
+      return;
+    }
+    const auto modelled = uncut.outputs.find(dir / name);
+    if (modelled == uncut.outputs.end()) {
+      ADD_FAILURE() << name << " left, not an output of the input";
+      return;
+    }
+    if (left.size() == 1) {
+      EXPECT_EQ(found->second, modelled->second.substr(0, found->second.size())) << name;
+    } else {
+      EXPECT_EQ(found->second, modelled->second) << name;
+    }
+    left.erase(found);
+  }
+}
+
 TEST(MappedScan, InputCutWhileItIsScannedIsTheReadError) {
   // The file is cut right after a view of it was made: inside that view
   // (a fault when touched), inside its last page (zeros, no fault), ahead
@@ -223,6 +261,7 @@ TEST(MappedScan, InputCutWhileItIsScannedIsTheReadError) {
   const std::size_t size = 700 * 1024 + 123;
   for (int round = 0; round < 60; ++round) {
     test_support::WriteFile(path, MixedInput(random, size));
+    const ModelOutcome uncut = Model(path);
     WatchedFileSystem files(PlatformFileSystem());
     const int at_view = 1 + static_cast<int>(random() % 6);
     const std::int64_t cut = round < 3 ? static_cast<std::int64_t>(size) - (round == 0   ? 1
@@ -243,6 +282,7 @@ TEST(MappedScan, InputCutWhileItIsScannedIsTheReadError) {
     } else {
       EXPECT_EQ(run.end.rfind("result ", 0), 0u) << run.end;
     }
+    ExpectFirstOutputsOfTheModel(dir, "cut", uncut);
     for (int n = 1; n < 20; ++n) std::remove((dir / ("cut_" + std::to_string(n) + ".wav")).c_str());
   }
 }
@@ -264,6 +304,96 @@ TEST(MappedScan, FileMappedWholeAndCutIsTheReadError) {
     EXPECT_EQ(failure.Message(), "Stream read error");
   }
   EXPECT_EQ(files.views, 1);
+}
+
+TEST(MappedScan, InputThatGrowsWhileItIsScannedEndsAsANormalRun) {
+  // A recording still being written behind the picture: the file grows
+  // after the first view. The scan ends as a run over the length that it
+  // measured at its start.
+  TempDir dir;
+  const std::string path = dir / "growing.jpg";
+  std::mt19937 random(11);
+  const std::string bytes = MixedInput(random, std::size_t{700} << 10);
+  test_support::WriteFile(path, bytes);
+  const ModelOutcome model = Model(path);
+  ASSERT_GT(model.result, 2);
+  WatchedFileSystem files(PlatformFileSystem());
+  files.after_view = [&](int view) {
+    if (view != 1) return;
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const std::string more = MakeWave(8000, 1, 8, 100000);
+    ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    close(fd);
+  };
+  ExpectAsModelled(model, path, files, 5, "grown after the first view");
+  EXPECT_GT(files.views, 1);
+}
+
+TEST(MappedScan, TrailingHoleIsNeitherViewedNorRead) {
+  // 1 MiB of data, then 1 GiB of hole: nothing past the data (and the three
+  // bytes a tag at its end would need) is mapped or read.
+  TempDir dir;
+  const std::string path = dir / "trailing.jpg";
+  std::mt19937 random(5);
+  const std::int64_t data = std::int64_t{1} << 20;
+  const std::string bytes = MixedInput(random, static_cast<std::size_t>(data));
+  WriteSparse(path, data + (std::int64_t{1} << 30), {{0, bytes}});
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const off_t hole = lseek(fd, 0, SEEK_HOLE);
+  close(fd);
+  if (hole != data) GTEST_SKIP() << "this filesystem reports no hole at 1 MiB";
+  // The chunks all lie in the data: the model of the data alone gives
+  // them (its progress reports would be those of a shorter input).
+  const ModelOutcome model =
+      ModelExtraction(path, bytes, 0, [](const std::string& name) { return Exists(name); });
+  ASSERT_GT(model.result, 2);
+  for (const bool views : {true, false}) {
+    const char* what = views ? "views" : "reads";
+    RefusingFileSystem refusing(PlatformFileSystem(), !views, false);
+    WatchedFileSystem files(refusing);
+    EXPECT_EQ(Extract(path, files, std::size_t{1} << 20).end,
+              "result " + std::to_string(model.result))
+        << what;
+    for (const auto& [name, output] : model.outputs) {
+      EXPECT_EQ(ReadFile(name), output) << what << ": " << name;
+      std::remove(name.c_str());
+    }
+    EXPECT_LE(files.furthest, data + 3) << what;
+    EXPECT_EQ(files.views > 0, views) << what;
+  }
+}
+
+TEST(MappedScan, ViewsGoOnAfterAChunkAndAfterAHole) {
+  // A chunk of 300 KiB, data, a hole of 2 MiB, data with a chunk: the scan
+  // maps its views past each of them too, as many as the data needs; only
+  // the chunks' headers are read (the chunks themselves are copied by the
+  // system).
+  TempDir dir;
+  const std::string path = dir / "input.jpg";
+  std::mt19937 random(17);
+  const std::int64_t unit = 256 << 10;
+  const std::string first = MakeWave(8000, 1, 8, 300 << 10);
+  const std::int64_t after_first = static_cast<std::int64_t>(first.size());
+  const std::int64_t after_hole = after_first + 2 * unit + (std::int64_t{2} << 20);
+  std::string tail = MixedInput(random, static_cast<std::size_t>(2 * unit));
+  WriteSparse(path, after_hole + 2 * unit,
+              {{0, first},
+               {after_first, MixedInput(random, static_cast<std::size_t>(2 * unit))},
+               {after_hole, tail}});
+  const ModelOutcome model = Model(path);
+  ASSERT_GT(model.result, 2);
+  WatchedFileSystem files(PlatformFileSystem());
+  ExpectAsModelled(model, path, files, 5, "64 KiB views");
+  // Views of 64 KiB: the data after the first chunk and after the hole
+  // each need eight.
+  const auto views_from = [&](std::int64_t from, std::int64_t to) {
+    return std::count_if(files.view_offsets.begin(), files.view_offsets.end(),
+                         [&](std::int64_t at) { return at >= from && at < to; });
+  };
+  EXPECT_GE(views_from(after_first, after_first + 2 * unit), 8);
+  EXPECT_GE(views_from(after_hole, after_hole + 2 * unit), 8);
+  EXPECT_EQ(views_from(after_first + 2 * unit + unit, after_hole - unit), 0) << "in the hole";
+  EXPECT_LE(files.read, 40 * model.result) << "bytes read";
 }
 
 // Outputs whose copies by the system fail with EIO after `copy_before`
@@ -394,6 +524,151 @@ TEST(MappedScanDeathTest, SigbusOutsideTheGuardedSearchStillEndsTheProcess) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(42), "");
+}
+
+// Makes the guard catch one fault: the input mapped, cut under its view,
+// then searched. False when the search did not give the read error.
+bool CaughtAFault(const std::string& path) {
+  test_support::WriteFile(path, std::string(3 * std::size_t{4096}, 'x'));
+  std::unique_ptr<InputFile> input;
+  if (!PlatformFileSystem().OpenForReading(path, &input).ok()) return false;
+  const std::uint8_t* view = input->View(0, 3 * std::size_t{4096});
+  if (view == nullptr || truncate(path.c_str(), 0) != 0) return false;
+  std::size_t found = 0;
+  return !input->FindTagInView(view + 4096, 4096, &found);
+}
+
+// What the handler of the program's that was there before was given.
+volatile sig_atomic_t handed_code = 0;
+void* volatile handed_address = nullptr;
+void ExitWith43WhereInfoIsWhole(int signal, siginfo_t* info, void*) {
+  if (signal != SIGBUS || info == nullptr || info->si_signo != SIGBUS) std::_Exit(1);
+  handed_code = info->si_code;
+  handed_address = info->si_addr;
+  if (info->si_code <= 0) std::_Exit(43);  // sent
+  if (info->si_code != BUS_ADRERR) std::_Exit(2);
+  std::_Exit(44);  // a fault, with its address
+}
+
+TEST(MappedScanDeathTest, SigbusAfterACaughtFaultStillEndsTheProcess) {
+  TempDir dir;
+  test_support::WriteFile(dir / "in.jpg", std::string(10000, 'x'));
+  // (Dies, by the signal or by a sanitizer's report of it.)
+  EXPECT_DEATH(
+      {
+        const auto input = MappedInput(dir / "in.jpg");
+        if (!CaughtAFault(dir / "cut.jpg")) std::_Exit(0);
+        raise(SIGBUS);
+        std::_Exit(0);
+      },
+      "");
+  EXPECT_DEATH(
+      {
+        const auto input = MappedInput(dir / "in.jpg");
+        if (!CaughtAFault(dir / "cut.jpg")) std::_Exit(0);
+        FaultElsewhere(dir / "other");
+        std::_Exit(0);
+      },
+      "");
+}
+
+TEST(MappedScanDeathTest, SigbusThatTheParentIgnoresStaysIgnoredWhenSent) {
+  TempDir dir;
+  test_support::WriteFile(dir / "in.jpg", std::string(10000, 'x'));
+  EXPECT_EXIT(
+      {
+        signal(SIGBUS, SIG_IGN);
+        const auto input = MappedInput(dir / "in.jpg");
+        raise(SIGBUS);
+        kill(getpid(), SIGBUS);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MappedScanDeathTest, SigbusSentByAnotherProcessIsNotSwallowed) {
+  // kill(1) from outside: si_code SI_USER, where raise() gives SI_TKILL.
+  TempDir dir;
+  test_support::WriteFile(dir / "in.jpg", std::string(10000, 'x'));
+  EXPECT_DEATH(
+      {
+        const auto input = MappedInput(dir / "in.jpg");
+        const pid_t self = getpid();
+        if (fork() == 0) {
+          kill(self, SIGBUS);
+          std::_Exit(0);
+        }
+        for (int i = 0; i < 1000; ++i) usleep(10000);
+        std::_Exit(0);
+      },
+      "");
+  EXPECT_EXIT(
+      {
+        signal(SIGBUS, ExitWith42);
+        const auto input = MappedInput(dir / "in.jpg");
+        const pid_t self = getpid();
+        if (fork() == 0) {
+          kill(self, SIGBUS);
+          std::_Exit(0);
+        }
+        for (int i = 0; i < 1000; ++i) usleep(10000);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(42), "");
+}
+
+TEST(MappedScanDeathTest, HandlerWithSiginfoBeforeGetsEveryFaultOutsideTheSearch) {
+  // A sanitizer's or a crash reporter's handler: sent, a fault of another
+  // mapping, each with its whole siginfo_t.
+  TempDir dir;
+  test_support::WriteFile(dir / "in.jpg", std::string(10000, 'x'));
+  const auto with_siginfo_handler = [] {
+    struct sigaction action = {};
+    action.sa_sigaction = ExitWith43WhereInfoIsWhole;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+  };
+  EXPECT_EXIT(
+      {
+        with_siginfo_handler();
+        const auto input = MappedInput(dir / "in.jpg");
+        raise(SIGBUS);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(43), "");
+  EXPECT_EXIT(
+      {
+        with_siginfo_handler();
+        const auto input = MappedInput(dir / "in.jpg");
+        if (!CaughtAFault(dir / "cut.jpg")) std::_Exit(3);
+        FaultElsewhere(dir / "other");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(44), "");
+}
+
+TEST(MappedScan, FileCutAtTheLastByteOfAViewIsTheReadError) {
+  // A view of 8 MiB and one byte: its last byte lies on a page of its
+  // own. Cut right before it, the search of the view's last start ("RIF"
+  // and that byte) faults at the view's very last byte.
+  TempDir dir;
+  const std::string path = dir / "in.jpg";
+  const std::size_t span = (std::size_t{8} << 20) + 1;
+  std::string bytes(span + 4096, 'x');
+  bytes.replace(span - 4, 3, "RIF");
+  test_support::WriteFile(path, bytes);
+  std::unique_ptr<InputFile> input;
+  ASSERT_TRUE(PlatformFileSystem().OpenForReading(path, &input).ok());
+  const std::uint8_t* view = input->View(0, span);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(truncate(path.c_str(), std::int64_t{8} << 20), 0);
+  std::size_t found = 0;
+  // The last start of the view: its four bytes are the view's last four.
+  EXPECT_FALSE(input->FindTagInView(view + span - 4, 1, &found));
+  // Before the cut page nothing faults.
+  EXPECT_TRUE(input->FindTagInView(view + span - 4096 - 4, 1, &found));
+  EXPECT_EQ(found, 1u);
 }
 
 TEST(MappedScanDeathTest, HandlerIsThereOnlyWhileAMappedInputIsOpen) {

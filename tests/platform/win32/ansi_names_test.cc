@@ -81,6 +81,12 @@ TEST_F(AnsiNamesTest, EachNameOfAPathIsTakenByANameThatOpensIt) {
       // each character the code page lacks.
       {wide_top + L"\\\u0142.jpg", top + "\\?.jpg", nullptr},
       {wide_top + L"\\p\u0142*.jpg", top + "\\p?*.jpg", nullptr},
+      // The search's other wildcards: "<" for "*", ">" for "?", a quote
+      // for a dot; on Windows each pattern here would find "płyta.jpg"
+      // (Wine 8's search takes ">" alone as a wildcard).
+      {wide_top + L"\\p\u0142<.jpg", top + "\\p?<.jpg", nullptr},
+      {wide_top + L"\\p\u0142>ta.jpg", top + "\\p?>ta.jpg", nullptr},
+      {wide_top + L"\\p\u0142yta\"jpg", top + "\\p?yta\"jpg", nullptr},
       {wide_top + L"\\\u0142\\a.jpg", top + "\\?\\a.jpg", nullptr},
   };
   for (const auto& c : cases) {
