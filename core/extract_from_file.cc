@@ -14,8 +14,10 @@
 #include "core/format_percent.h"
 #include "core/free_output_name.h"
 #include "core/path_names.h"
+#include "core/scan_ways.h"
 #include "core/step_counter.h"
 #include "core/wave_header.h"
+#include "platform/thread_cpu_time.h"
 
 namespace tobrisk {
 namespace {
@@ -56,19 +58,23 @@ void WriteExactly(OutputFile& output, const void* data, std::size_t count) {
 }
 
 // The part of the input that the tag search looks at: a read-only view of
-// the file where the file layer maps it, else a buffer read from it. Holes
-// of a sparse input, which read as zeros and so hold no tag, are stepped
-// over without being looked at.
+// the file where the file layer maps it, else a buffer read from it; where
+// it maps, `ways` chooses part by part and is told what each part cost.
+// Holes of a sparse input, which read as zeros and so hold no tag, are
+// stepped over without being looked at.
 class ScanWindow {
  public:
   // `capacity` is at least 4, the bytes of one tag; `view_span` is a
   // multiple of kViewAlignment.
-  ScanWindow(InputFile& input, std::int64_t size, std::size_t capacity, std::size_t view_span)
-      : input_(input), size_(size), capacity_(capacity), view_span_(view_span) {}
+  ScanWindow(InputFile& input, std::int64_t size, std::size_t capacity, std::size_t view_span,
+             ScanWays& ways)
+      : input_(input), size_(size), capacity_(capacity), view_span_(view_span), ways_(ways) {}
 
   // First offset q in [from, to) at which a tag starts, or `to`. Every q
   // looked at must have its four bytes inside the input.
   std::int64_t FindTagBetween(std::int64_t from, std::int64_t to) {
+    // One reading of the clock ends a part's work and starts the next's.
+    std::int64_t clock = reading_ ? 0 : ways_.Now();
     while (from < to) {
       from = PastHole(from);
       if (from >= to) break;
@@ -76,6 +82,7 @@ class ScanWindow {
       const std::int64_t last_start = std::min(to, start_ + length_ - 3);
       const auto count = static_cast<std::size_t>(last_start - from);
       const std::size_t found = Search(data_ + (from - start_), count);
+      clock = Spent(static_cast<std::int64_t>(std::min(found + 1, count)), clock);
       if (found < count) return from + static_cast<std::int64_t>(found);
       from = last_start;
     }
@@ -85,8 +92,11 @@ class ScanWindow {
   bool TagAt(std::int64_t offset) {
     // Four bytes of a hole are zeros.
     if (PastHole(offset) > offset) return false;
+    const std::int64_t clock = reading_ ? 0 : ways_.Now();
     Load(offset, offset + 1);
-    return Search(data_ + (offset - start_), 1) == 0;
+    const bool tag = Search(data_ + (offset - start_), 1) == 0;
+    Spent(1, clock);
+    return tag;
   }
 
   // Whether some of the input was looked at through views.
@@ -98,6 +108,15 @@ class ScanWindow {
     std::size_t found = 0;
     if (!input_.FindTagInView(data, count, &found)) Raise<EReadError>();
     return found;
+  }
+
+  // Tells the ways what the `bytes` looked at since `clock` cost, where
+  // there is a choice of ways; returns the clock now.
+  std::int64_t Spent(std::int64_t bytes, std::int64_t clock) {
+    if (reading_) return clock;
+    const std::int64_t now = ways_.Now();
+    ways_.Spent(mapped_, bytes, now - clock);
+    return now;
   }
 
   // `from` itself, or where the tags after the hole it lies in may start:
@@ -120,7 +139,7 @@ class ScanWindow {
   void Load(std::int64_t from, std::int64_t to) {
     if (from >= start_ && from + 4 <= start_ + length_) return;
     const std::int64_t end = std::min(size_, data_end_ + 3);
-    if (!reading_) {
+    if (!reading_ && ways_.ViewNext()) {
       const std::int64_t view_start = from / kViewAlignment * kViewAlignment;
       const std::int64_t view_end =
           std::min(end, std::max(view_start + static_cast<std::int64_t>(view_span_) + 3, from + 4));
@@ -136,9 +155,11 @@ class ScanWindow {
       }
       // Not mapped here: the rest of the input is read.
       reading_ = true;
-      mapped_ = false;
-      length_ = 0;
     }
+    // Read. The view made last, if any, stays until the next view or the
+    // input's end: the bound on memory counts one view and this buffer.
+    mapped_ = false;
+    length_ = 0;
     if (!buffer_) {
       buffer_.reset(new (std::nothrow) std::uint8_t[capacity_]);
       if (!buffer_) Raise<EOutOfMemory>();
@@ -157,12 +178,14 @@ class ScanWindow {
   const std::int64_t size_;
   const std::size_t capacity_;
   const std::size_t view_span_;
+  ScanWays& ways_;
   // The bytes of [start_, start_ + length_): the view's or the buffer's.
   const std::uint8_t* data_ = nullptr;
   std::int64_t start_ = 0;
   std::int64_t length_ = 0;
   bool mapped_ = false;
   bool viewed_ = false;
+  // The input is not mapped here: every part is read.
   bool reading_ = false;
   std::unique_ptr<std::uint8_t[]> buffer_;
   // The run of data the scan is in, from the last three bytes of the hole
@@ -175,13 +198,15 @@ class ScanWindow {
 class Extraction {
  public:
   Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files, InputFile& input,
-             std::size_t window_size, std::size_t view_span, std::int64_t last_number)
+             std::size_t window_size, std::size_t view_span, ScanWays& ways,
+             std::int64_t last_number)
       : base_(RemoveExtension(path)),
         sink_(sink),
         files_(files),
         input_(input),
         window_size_(window_size),
         view_span_(view_span),
+        ways_(ways),
         last_number_(last_number) {}
 
   // The scan loop over one input: each step increments StepCounter, gives a
@@ -194,7 +219,7 @@ class Extraction {
     if (!input_.Length(&size).ok()) Raise<EReadError>();
     const std::int64_t limit = size - 4;
     const std::int64_t report_after = size / 30;
-    ScanWindow window(input_, size, window_size_, view_span_);
+    ScanWindow window(input_, size, window_size_, view_span_, ways_);
     std::int64_t position = 0;
     while (position < limit) {
       // The step that gives the next report is the k-th from here.
@@ -321,6 +346,7 @@ class Extraction {
   InputFile& input_;
   const std::size_t window_size_;
   const std::size_t view_span_;
+  ScanWays& ways_;
   // Kept from one chunk to the next on purpose: a chunk whose header is
   // cut short by the end of the file replaces only the bytes it has, and
   // reports the rest as the previous chunk left them.
@@ -331,7 +357,8 @@ class Extraction {
 };
 
 std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& files,
-                     std::size_t window_size, std::size_t view_span, std::int64_t last_number) {
+                     std::size_t window_size, std::size_t view_span, ScanWays& ways,
+                     std::int64_t last_number) {
   // Only what is known to be missing is reported as missing; an input that
   // cannot be reached goes on to the open, which says why.
   if (files.TestExistence(path) == Existence::kMissing) {
@@ -347,7 +374,7 @@ std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& 
   std::int32_t chunk_count = 0;
   try {
     Extraction extraction(path, sink, files, *input, std::max<std::size_t>(window_size, 4),
-                          view_span, last_number);
+                          view_span, ways, last_number);
     extraction.Scan();
     chunk_count = extraction.chunk_count();
   } catch (...) {
@@ -372,16 +399,24 @@ std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& 
 }  // namespace
 
 std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
-                                       FileSystem& files, std::size_t window_size,
+                                       FileSystem& files, std::size_t window_size, ScanWays& ways,
                                        std::int64_t last_number) {
   const auto alignment = static_cast<std::size_t>(kViewAlignment);
   const std::size_t view_span = std::max<std::size_t>(
       alignment, (std::min(window_size, kViewSpan) + alignment - 1) / alignment * alignment);
-  return Extract(path, sink, files, window_size, view_span, last_number);
+  return Extract(path, sink, files, window_size, view_span, ways, last_number);
+}
+
+std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
+                                       FileSystem& files, std::size_t window_size,
+                                       std::int64_t last_number) {
+  MeasuredScanWays ways(&ThreadCpuTime);
+  return ExtractFromFileWithWindow(path, sink, files, window_size, ways, last_number);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files) {
-  return Extract(path, sink, files, kScanWindow, kViewSpan, 0);
+  MeasuredScanWays ways(&ThreadCpuTime);
+  return Extract(path, sink, files, kScanWindow, kViewSpan, ways, 0);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink) {

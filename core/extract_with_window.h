@@ -10,6 +10,7 @@
 
 #include "core/extraction_sink.h"
 #include "core/file_system.h"
+#include "core/scan_ways.h"
 
 namespace tobrisk {
 
@@ -20,6 +21,13 @@ namespace tobrisk {
 // so that tests reach numbers beyond 32 bits without billions of lookups.
 std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
                                        FileSystem& files, std::size_t window_size,
+                                       std::int64_t last_number = 0);
+
+// The same with the ways of looking at a mapped input chosen by `ways`
+// instead of measured: every report, result and output byte is the same
+// whichever way each part is looked at.
+std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
+                                       FileSystem& files, std::size_t window_size, ScanWays& ways,
                                        std::int64_t last_number = 0);
 
 }  // namespace tobrisk
