@@ -1,13 +1,16 @@
 #include "core/scan_ways.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tobrisk {
 namespace {
 
-// The chosen way's cost per byte may grow by this factor over what it
-// was when chosen before the other way is measured again at once.
+// The chosen way's cost per byte may grow or shrink by this factor from
+// what it was when chosen before the other way is measured again at once.
 constexpr double kChange = 1.25;
+// The share of the scan that probes of the dearer way may cost.
+constexpr double kProbeShare = 0.01;
 
 }  // namespace
 
@@ -29,7 +32,10 @@ bool MeasuredScanWays::ViewNext() {
     Decide();
     return view_;
   }
-  if (until_probe_ <= 0 || rate > kChange * chosen_rate_) {
+  // A chosen way that costs much more or much less than it did meets a
+  // part that the cache holds otherwise: the other way is measured again.
+  const bool changed = rate > kChange * chosen_rate_ || kChange * rate < chosen_rate_;
+  if (until_probe_ <= 0 || changed) {
     if (until_probe_ > 0) interval_ = kFirstInterval;
     view_ = !chosen_;
     probing_ = true;
@@ -39,15 +45,25 @@ bool MeasuredScanWays::ViewNext() {
 
 void MeasuredScanWays::Decide() {
   const bool cheaper_view = rate_[1] <= rate_[0];
-  if (cheaper_view == chosen_) {
-    interval_ = std::min(2 * interval_, kLongestInterval);
-  } else {
-    interval_ = kFirstInterval;
-  }
-  chosen_ = cheaper_view;
-  chosen_rate_ = rate_[chosen_ ? 1 : 0];
-  view_ = chosen_;
+  const double cheaper = rate_[cheaper_view ? 1 : 0];
+  const double dearer = rate_[cheaper_view ? 0 : 1];
+  const bool held = cheaper_view == chosen_;
   probing_ = false;
+  view_ = chosen_ = cheaper_view;
+  chosen_rate_ = cheaper;
+  if (dearer <= 0) {
+    // A clock that does not move tells nothing: views, as where there is
+    // no choice, and no more probes.
+    until_probe_ = std::numeric_limits<std::int64_t>::max();
+    return;
+  }
+  // A probe costs one sample at the dearer rate: spaced so that probes
+  // cost at most kProbeShare of the scan, and at least doubling while the
+  // choice holds; a choice just changed is checked again soon.
+  const double spacing = static_cast<double>(kSample) * (dearer / cheaper - 1) / kProbeShare;
+  const auto share =
+      static_cast<std::int64_t>(std::min(spacing, static_cast<double>(kLongestInterval)));
+  interval_ = held ? std::min(std::max(2 * interval_, share), kLongestInterval) : kFirstInterval;
   until_probe_ = interval_;
 }
 
