@@ -115,7 +115,13 @@ class ScanWindow {
   std::int64_t Spent(std::int64_t bytes, std::int64_t clock) {
     if (reading_) return clock;
     const std::int64_t now = ways_.Now();
-    ways_.Spent(mapped_, bytes, now - clock);
+    // The part read into a new buffer also paid for the buffer's pages:
+    // not a cost of reading.
+    if (fresh_buffer_) {
+      fresh_buffer_ = false;
+    } else {
+      ways_.Spent(mapped_, bytes, now - clock);
+    }
     return now;
   }
 
@@ -163,6 +169,7 @@ class ScanWindow {
     if (!buffer_) {
       buffer_.reset(new (std::nothrow) std::uint8_t[capacity_]);
       if (!buffer_) Raise<EOutOfMemory>();
+      fresh_buffer_ = true;
     }
     const std::int64_t wanted =
         std::min<std::int64_t>({static_cast<std::int64_t>(capacity_), end - from, to - from + 3});
@@ -188,6 +195,7 @@ class ScanWindow {
   // The input is not mapped here: every part is read.
   bool reading_ = false;
   std::unique_ptr<std::uint8_t[]> buffer_;
+  bool fresh_buffer_ = false;
   // The run of data the scan is in, from the last three bytes of the hole
   // before it to where a hole or the end of the input starts; empty before
   // the first look.

@@ -8,58 +8,67 @@ namespace {
 
 // The chosen way's cost per byte may grow or shrink by this factor from
 // what it was when chosen before the other way is measured again at once.
-constexpr double kChange = 1.25;
+constexpr double kChange = 1.5;
 // The share of the scan that probes of the dearer way may cost.
 constexpr double kProbeShare = 0.01;
 
 }  // namespace
 
 bool MeasuredScanWays::ViewNext() {
-  if (sample_bytes_ < kSample) return view_;
+  // Reads of a window's size come three bytes short of it each.
+  if (sample_bytes_ < kSample - kSample / 16) return view_;
   // A sample of the way of the parts now is whole.
-  const double rate = static_cast<double>(sample_cost_) /
-                      static_cast<double>(std::max<std::int64_t>(sample_bytes_, 1));
-  rate_[view_ ? 1 : 0] = rate;
+  const int way = view_ ? 1 : 0;
+  const double rate = static_cast<double>(sample_cost_) / static_cast<double>(sample_bytes_);
   sample_bytes_ = 0;
   sample_cost_ = 0;
-  if (probing_ || rate_[view_ ? 0 : 1] < 0) {
-    if (rate_[view_ ? 0 : 1] < 0) {
-      // The first sample: the other way has not been measured yet.
-      view_ = !view_;
-      probing_ = true;
-      return view_;
-    }
+  // The chosen way costs much more or much less than it did: a part that
+  // the cache holds otherwise, where the other way is measured again at
+  // once and this sample alone stands for this way.
+  const bool changed = decided_ && !probing_ && !switched_ &&
+                       (rate > kChange * chosen_rate_ || kChange * rate < chosen_rate_);
+  // Otherwise samples of the chosen way in a row are averaged, the older
+  // half as much at each, so that one slowed by something else counts for
+  // less.
+  const bool average = rate_[way] >= 0 && !probing_ && !switched_ && !changed;
+  rate_[way] = average ? (rate_[way] + rate) / 2 : rate;
+  switched_ = false;
+  if (rate_[1 - way] < 0) {
+    // The first sample: the other way has not been measured yet.
+    Switch(!view_, true);
+  } else if (probing_) {
     Decide();
-    return view_;
-  }
-  // A chosen way that costs much more or much less than it did meets a
-  // part that the cache holds otherwise: the other way is measured again.
-  const bool changed = rate > kChange * chosen_rate_ || kChange * rate < chosen_rate_;
-  if (until_probe_ <= 0 || changed) {
-    if (until_probe_ > 0) interval_ = kFirstInterval;
-    view_ = !chosen_;
-    probing_ = true;
+  } else if (until_probe_ <= 0 || changed) {
+    if (changed) interval_ = kFirstInterval;
+    Switch(!chosen_, true);
   }
   return view_;
+}
+
+void MeasuredScanWays::Switch(bool view, bool probe) {
+  switched_ = switched_ || view != view_;
+  view_ = view;
+  probing_ = probe;
 }
 
 void MeasuredScanWays::Decide() {
   const bool cheaper_view = rate_[1] <= rate_[0];
   const double cheaper = rate_[cheaper_view ? 1 : 0];
   const double dearer = rate_[cheaper_view ? 0 : 1];
-  const bool held = cheaper_view == chosen_;
-  probing_ = false;
-  view_ = chosen_ = cheaper_view;
+  const bool held = decided_ && cheaper_view == chosen_;
+  decided_ = true;
+  chosen_ = cheaper_view;
   chosen_rate_ = cheaper;
+  Switch(chosen_, false);
   if (dearer <= 0) {
     // A clock that does not move tells nothing: views, as where there is
     // no choice, and no more probes.
     until_probe_ = std::numeric_limits<std::int64_t>::max();
     return;
   }
-  // A probe costs one sample at the dearer rate: spaced so that probes
-  // cost at most kProbeShare of the scan, and at least doubling while the
-  // choice holds; a choice just changed is checked again soon.
+  // A probe costs one sample at the dearer rate. A choice made or changed
+  // just now is checked again soon; one that holds, at least twice as late
+  // each time, and late enough that probes cost at most kProbeShare.
   const double spacing = static_cast<double>(kSample) * (dearer / cheaper - 1) / kProbeShare;
   const auto share =
       static_cast<std::int64_t>(std::min(spacing, static_cast<double>(kLongestInterval)));

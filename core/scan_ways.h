@@ -58,12 +58,16 @@ class MeasuredScanWays : public ScanWays {
   // Takes the cheaper way after a sample of each; how long until the next
   // probe depends on whether the choice held.
   void Decide();
+  // Makes `view` the way of the parts from now on, as a probe or not.
+  void Switch(bool view, bool probe);
 
   std::int64_t (*clock_)();
-  bool view_ = true;     // the way of the parts now
-  bool chosen_ = true;   // the way taken outside probes
-  bool probing_ = true;  // a sample of the way not chosen is under way
-  // Cost per byte of each way's last whole sample; negative: none yet.
+  bool view_ = true;       // the way of the parts now
+  bool probing_ = true;    // a sample of the way not chosen is under way
+  bool switched_ = false;  // the way changed since the last whole sample
+  bool decided_ = false;   // a choice was made
+  bool chosen_ = true;     // the way taken outside probes
+  // Cost per byte of each way, from its last samples; negative: none yet.
   double rate_[2] = {-1, -1};
   // The chosen way's rate when it was chosen.
   double chosen_rate_ = -1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,13 @@ struct Outcome {
 };
 
 // Scans the stretches as the scan does: parts of 8 MiB through views, of
-// 1 MiB by reads, each way asked for at each part and told its cost.
-Outcome Scan(const std::vector<Stretch>& stretches) {
+// 1 MiB by reads, each way asked for at each part and told its cost; with
+// `noise`, each part costs up to that share more or less, at random, as
+// on a machine shared with other work.
+Outcome Scan(const std::vector<Stretch>& stretches, double noise = 0) {
   MeasuredScanWays ways(+[]() -> std::int64_t { return 0; });
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> spread(-noise, noise);
   Outcome outcome;
   for (const Stretch& stretch : stretches) {
     std::int64_t dearer = 0;
@@ -42,7 +47,8 @@ Outcome Scan(const std::vector<Stretch>& stretches) {
       const std::int64_t part = std::min((view ? 8 : 1) * kMiB, stretch.bytes - at);
       const std::int64_t per_mib = view ? stretch.view_cost : stretch.read_cost;
       const std::int64_t cost = per_mib * part / kMiB;
-      ways.Spent(view, part, cost);
+      ways.Spent(view, part,
+                 static_cast<std::int64_t>(static_cast<double>(cost) * (1 + spread(random))));
       outcome.cost += cost;
       outcome.cheaper_cost += std::min(stretch.view_cost, stretch.read_cost) * part / kMiB;
       if (view) outcome.viewed += part;
@@ -84,6 +90,26 @@ TEST(MeasuredScanWays, EachStretchIsLookedAtTheCheaperWay) {
       EXPECT_LE(outcome.dearer_bytes[i], row.stretches[i].bytes / 8)
           << row.what << ", stretch " << i;
     }
+  }
+}
+
+TEST(MeasuredScanWays, NoiseOfAFifthPerPartStillFindsTheCheaperWay) {
+  // Costs that scatter by up to 20 % per part (views: one part a sample,
+  // so the scatter is theirs whole) around ways 20 % apart.
+  const std::int64_t gib = 1024 * kMiB;
+  struct Row {
+    std::string what;
+    std::vector<Stretch> stretches;
+  };
+  const std::vector<Row> rows = {
+      {"views cheaper", {{gib, 62, 75}}},
+      {"reads cheaper", {{gib, 180, 150}}},
+      {"views, then reads cheaper", {{gib / 2, 62, 75}, {gib / 2, 180, 150}}},
+  };
+  for (const Row& row : rows) {
+    const Outcome outcome = Scan(row.stretches, 0.2);
+    EXPECT_LE(static_cast<double>(outcome.cost), 1.02 * static_cast<double>(outcome.cheaper_cost))
+        << row.what;
   }
 }
 
