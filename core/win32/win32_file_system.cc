@@ -43,20 +43,17 @@ class Win32InputFile final : public InputFile {
 
   IoStatus ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* got) override {
     *got = 0;
+    LARGE_INTEGER position;
+    position.QuadPart = offset;
+    if (!SetFilePointerEx(handle_.get(), position, nullptr, FILE_BEGIN)) {
+      return LastErrorStatus();
+    }
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-      // The offset goes with the read itself: one call instead of a seek
-      // and a read (under Wine each is a trip through the server's file
-      // lookup).
-      const auto at = static_cast<std::uint64_t>(offset) + done;
-      OVERLAPPED place = {};
-      place.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-      place.OffsetHigh = static_cast<DWORD>(at >> 32);
       DWORD read = 0;
-      if (!ReadFile(handle_.get(), bytes + done, static_cast<DWORD>(count - done), &read, &place)) {
-        // A read at or past the end, with an offset given, fails this way.
-        if (GetLastError() == ERROR_HANDLE_EOF) break;
+      if (!ReadFile(handle_.get(), bytes + done, static_cast<DWORD>(count - done), &read,
+                    nullptr)) {
         return LastErrorStatus();
       }
       if (read == 0) break;  // end of file
