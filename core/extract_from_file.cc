@@ -73,8 +73,7 @@ class ScanWindow {
   // First offset q in [from, to) at which a tag starts, or `to`. Every q
   // looked at must have its four bytes inside the input.
   std::int64_t FindTagBetween(std::int64_t from, std::int64_t to) {
-    // One reading of the clock ends a part's work and starts the next's.
-    std::int64_t clock = reading_ ? 0 : ways_.Now();
+    Resume();
     while (from < to) {
       from = PastHole(from);
       if (from >= to) break;
@@ -82,20 +81,24 @@ class ScanWindow {
       const std::int64_t last_start = std::min(to, start_ + length_ - 3);
       const auto count = static_cast<std::size_t>(last_start - from);
       const std::size_t found = Search(data_ + (from - start_), count);
-      clock = Spent(static_cast<std::int64_t>(std::min(found + 1, count)), clock);
-      if (found < count) return from + static_cast<std::int64_t>(found);
+      part_bytes_ += static_cast<std::int64_t>(count);
+      if (found < count) {
+        Pause();
+        return from + static_cast<std::int64_t>(found);
+      }
       from = last_start;
     }
+    Pause();
     return to;
   }
 
   bool TagAt(std::int64_t offset) {
     // Four bytes of a hole are zeros.
     if (PastHole(offset) > offset) return false;
-    const std::int64_t clock = reading_ ? 0 : ways_.Now();
+    Resume();
     Load(offset, offset + 1);
     const bool tag = Search(data_ + (offset - start_), 1) == 0;
-    Spent(1, clock);
+    Pause();
     return tag;
   }
 
@@ -110,19 +113,35 @@ class ScanWindow {
     return found;
   }
 
-  // Tells the ways what the `bytes` looked at since `clock` cost, where
-  // there is a choice of ways; returns the clock now.
-  std::int64_t Spent(std::int64_t bytes, std::int64_t clock) {
-    if (reading_) return clock;
+  // The cost of a part: the time the scan spends in this window from the
+  // part's making to the next part's. Between two calls the clock is
+  // stopped (the scan copies a chunk or gives a report there); a part
+  // whose search is stopped more often than kPauses is not measured, so
+  // that an input of tags close together costs few readings of the clock.
+  static constexpr int kPauses = 4;
+
+  void Resume() {
+    if (!reading_ && part_measured_ && running_since_ < 0) running_since_ = ways_.Now();
+  }
+
+  void Pause() {
+    if (running_since_ < 0) return;
+    part_cost_ += ways_.Now() - running_since_;
+    running_since_ = -1;
+    if (++pauses_ > kPauses) part_measured_ = false;
+  }
+
+  // Tells the ways what the part before cost, where it was measured, and
+  // starts measuring the next part.
+  void PartStarts() {
     const std::int64_t now = ways_.Now();
-    // The part read into a new buffer also paid for the buffer's pages:
-    // not a cost of reading.
-    if (fresh_buffer_) {
-      fresh_buffer_ = false;
-    } else {
-      ways_.Spent(mapped_, bytes, now - clock);
-    }
-    return now;
+    if (running_since_ >= 0) part_cost_ += now - running_since_;
+    if (part_measured_ && part_bytes_ > 0) ways_.Spent(mapped_, part_bytes_, part_cost_);
+    running_since_ = now;
+    part_cost_ = 0;
+    part_bytes_ = 0;
+    pauses_ = 0;
+    part_measured_ = true;
   }
 
   // `from` itself, or where the tags after the hole it lies in may start:
@@ -145,6 +164,7 @@ class ScanWindow {
   void Load(std::int64_t from, std::int64_t to) {
     if (from >= start_ && from + 4 <= start_ + length_) return;
     const std::int64_t end = std::min(size_, data_end_ + 3);
+    if (!reading_) PartStarts();
     if (!reading_ && ways_.ViewNext()) {
       const std::int64_t view_start = from / kViewAlignment * kViewAlignment;
       const std::int64_t view_end =
@@ -169,7 +189,8 @@ class ScanWindow {
     if (!buffer_) {
       buffer_.reset(new (std::nothrow) std::uint8_t[capacity_]);
       if (!buffer_) Raise<EOutOfMemory>();
-      fresh_buffer_ = true;
+      // The part that fills a new buffer also pays for its pages.
+      part_measured_ = false;
     }
     const std::int64_t wanted =
         std::min<std::int64_t>({static_cast<std::int64_t>(capacity_), end - from, to - from + 3});
@@ -195,7 +216,14 @@ class ScanWindow {
   // The input is not mapped here: every part is read.
   bool reading_ = false;
   std::unique_ptr<std::uint8_t[]> buffer_;
-  bool fresh_buffer_ = false;
+  // The measure of the part now: the cost so far, the clock since the
+  // search last resumed (-1 while stopped), the bytes searched, how often
+  // the search stopped, and whether the part is measured at all.
+  std::int64_t part_cost_ = 0;
+  std::int64_t running_since_ = -1;
+  std::int64_t part_bytes_ = 0;
+  int pauses_ = 0;
+  bool part_measured_ = false;
   // The run of data the scan is in, from the last three bytes of the hole
   // before it to where a hole or the end of the input starts; empty before
   // the first look.
