@@ -83,12 +83,12 @@ class ScanWindow {
       const std::size_t found = Search(data_ + (from - start_), count);
       part_bytes_ += static_cast<std::int64_t>(count);
       if (found < count) {
-        Pause();
+        Pause(true);
         return from + static_cast<std::int64_t>(found);
       }
       from = last_start;
     }
-    Pause();
+    Pause(false);
     return to;
   }
 
@@ -98,7 +98,7 @@ class ScanWindow {
     Resume();
     Load(offset, offset + 1);
     const bool tag = Search(data_ + (offset - start_), 1) == 0;
-    Pause();
+    Pause(tag);
     return tag;
   }
 
@@ -115,20 +115,22 @@ class ScanWindow {
 
   // The cost of a part: the time the scan spends in this window from the
   // part's making to the next part's. Between two calls the clock is
-  // stopped (the scan copies a chunk or gives a report there); a part
-  // whose search is stopped more often than kPauses is not measured, so
-  // that an input of tags close together costs few readings of the clock.
+  // stopped (the scan copies a chunk or gives a report there); a part in
+  // which more than kPauses tags were found is not measured, so that an
+  // input of chunks close together costs few readings of the clock (the
+  // reports, about thirty an input, are always paused over).
   static constexpr int kPauses = 4;
 
   void Resume() {
     if (!reading_ && part_measured_ && running_since_ < 0) running_since_ = ways_.Now();
   }
 
-  void Pause() {
+  // `tag`: the search stops at a tag, whose chunk is copied next.
+  void Pause(bool tag) {
     if (running_since_ < 0) return;
     part_cost_ += ways_.Now() - running_since_;
     running_since_ = -1;
-    if (++pauses_ > kPauses) part_measured_ = false;
+    if (tag && ++pauses_ > kPauses) part_measured_ = false;
   }
 
   // Tells the ways what the part before cost, where it was measured, and
@@ -218,7 +220,7 @@ class ScanWindow {
   std::unique_ptr<std::uint8_t[]> buffer_;
   // The measure of the part now: the cost so far, the clock since the
   // search last resumed (-1 while stopped), the bytes searched, how often
-  // the search stopped, and whether the part is measured at all.
+  // the search stopped at a tag, and whether the part is measured at all.
   std::int64_t part_cost_ = 0;
   std::int64_t running_since_ = -1;
   std::int64_t part_bytes_ = 0;
