@@ -30,8 +30,9 @@ constexpr std::size_t kCopyBlock = 61440;
 // ones no faster), and the window stays far below the memory bound.
 constexpr std::size_t kScanWindow = std::size_t{1} << 20;
 // Where the file layer maps the input, the search runs over views of this
-// span instead: no copy into the process at all. Larger views measured no
-// faster, and one stays well below the memory bound.
+// span instead wherever they cost less than reads (ScanWays): no copy into
+// the process at all. Larger views measured no faster, and one stays,
+// with the window beside it, well below the memory bound.
 constexpr std::size_t kViewSpan = std::size_t{8} << 20;
 // Chunks are copied by the system in blocks of this size where it can;
 // each block is one wait at most for an interruption (see the console's
@@ -174,6 +175,9 @@ class ScanWindow {
       const std::uint8_t* view =
           input_.View(view_start, static_cast<std::size_t>(view_end - view_start));
       if (view != nullptr) {
+        // Every view but the first also pays for unmapping the one before
+        // it: the first is not measured, or views would seem cheaper.
+        if (!viewed_) part_measured_ = false;
         mapped_ = true;
         viewed_ = true;
         data_ = view;
