@@ -33,12 +33,13 @@ class ScanWays {
   }
 };
 
-// The ways measured and compared: the scan starts with views (small inputs
-// never meet a read), measures one sample of each way, takes the cheaper
-// and measures the other way again now and then, sooner when the way it
-// takes costs more than it did (the cache holds that part differently).
-// A probe of the dearer way is one sample among many, so the scan costs
-// little more than the cheaper way alone.
+// The ways measured and compared: the scan starts with views (an input of
+// one sample's size never meets a read), measures one sample of each way,
+// takes the cheaper and measures the other way again after kFirstInterval,
+// then at intervals that double while the choice holds (and are long
+// enough for probes to cost about 1 % of the scan), and at once when the
+// way it takes costs half again or half as much as it did (the cache holds
+// that part differently). A clock that does not move leaves views.
 class MeasuredScanWays : public ScanWays {
  public:
   // `clock`: the thread's CPU time in any unit.
