@@ -15,8 +15,10 @@
 #include "core/free_output_name.h"
 #include "core/path_names.h"
 #include "core/saved_copy.h"
+#include "core/scan_ways.h"
 #include "core/step_counter.h"
 #include "core/wave_header.h"
+#include "platform/thread_cpu_time.h"
 
 namespace tobrisk {
 namespace {
@@ -29,8 +31,9 @@ constexpr std::size_t kCopyBlock = 61440;
 // ones no faster), and the window stays far below the memory bound.
 constexpr std::size_t kScanWindow = std::size_t{1} << 20;
 // Where the file layer maps the input, the search runs over views of this
-// span instead: no copy into the process at all. Larger views measured no
-// faster, and one stays well below the memory bound.
+// span instead wherever they cost less than reads (ScanWays): no copy into
+// the process at all. Larger views measured no faster, and one stays,
+// with the window beside it, well below the memory bound.
 constexpr std::size_t kViewSpan = std::size_t{8} << 20;
 // Chunks are copied by the system in blocks of this size where it can;
 // each block is one wait at most for an interruption (see the console's
@@ -57,19 +60,22 @@ void WriteExactly(OutputFile& output, const void* data, std::size_t count) {
 }
 
 // The part of the input that the tag search looks at: a read-only view of
-// the file where the file layer maps it, else a buffer read from it. Holes
-// of a sparse input, which read as zeros and so hold no tag, are stepped
-// over without being looked at.
+// the file where the file layer maps it, else a buffer read from it; where
+// it maps, `ways` chooses part by part and is told what each part cost.
+// Holes of a sparse input, which read as zeros and so hold no tag, are
+// stepped over without being looked at.
 class ScanWindow {
  public:
   // `capacity` is at least 4, the bytes of one tag; `view_span` is a
   // multiple of kViewAlignment.
-  ScanWindow(InputFile& input, std::int64_t size, std::size_t capacity, std::size_t view_span)
-      : input_(input), size_(size), capacity_(capacity), view_span_(view_span) {}
+  ScanWindow(InputFile& input, std::int64_t size, std::size_t capacity, std::size_t view_span,
+             ScanWays& ways)
+      : input_(input), size_(size), capacity_(capacity), view_span_(view_span), ways_(ways) {}
 
   // First offset q in [from, to) at which a tag starts, or `to`. Every q
   // looked at must have its four bytes inside the input.
   std::int64_t FindTagBetween(std::int64_t from, std::int64_t to) {
+    Resume();
     while (from < to) {
       from = PastHole(from);
       if (from >= to) break;
@@ -77,17 +83,25 @@ class ScanWindow {
       const std::int64_t last_start = std::min(to, start_ + length_ - 3);
       const auto count = static_cast<std::size_t>(last_start - from);
       const std::size_t found = Search(data_ + (from - start_), count);
-      if (found < count) return from + static_cast<std::int64_t>(found);
+      part_bytes_ += static_cast<std::int64_t>(count);
+      if (found < count) {
+        Pause(true);
+        return from + static_cast<std::int64_t>(found);
+      }
       from = last_start;
     }
+    Pause(false);
     return to;
   }
 
   bool TagAt(std::int64_t offset) {
     // Four bytes of a hole are zeros.
     if (PastHole(offset) > offset) return false;
+    Resume();
     Load(offset, offset + 1);
-    return Search(data_ + (offset - start_), 1) == 0;
+    const bool tag = Search(data_ + (offset - start_), 1) == 0;
+    Pause(tag);
+    return tag;
   }
 
   // Whether some of the input was looked at through views.
@@ -101,6 +115,39 @@ class ScanWindow {
     std::size_t found = 0;
     if (!input_.FindTagInView(data, count, &found)) Raise<EReadError>();
     return found;
+  }
+
+  // The cost of a part: the time the scan spends in this window from the
+  // part's making to the next part's. Between two calls the clock is
+  // stopped (the scan copies a chunk or gives a report there); a part in
+  // which more than kPauses tags were found is not measured, so that an
+  // input of chunks close together costs few readings of the clock (the
+  // reports, about thirty an input, are always paused over).
+  static constexpr int kPauses = 4;
+
+  void Resume() {
+    if (!reading_ && part_measured_ && running_since_ < 0) running_since_ = ways_.Now();
+  }
+
+  // `tag`: the search stops at a tag, whose chunk is copied next.
+  void Pause(bool tag) {
+    if (running_since_ < 0) return;
+    part_cost_ += ways_.Now() - running_since_;
+    running_since_ = -1;
+    if (tag && ++pauses_ > kPauses) part_measured_ = false;
+  }
+
+  // Tells the ways what the part before cost, where it was measured, and
+  // starts measuring the next part.
+  void PartStarts() {
+    const std::int64_t now = ways_.Now();
+    if (running_since_ >= 0) part_cost_ += now - running_since_;
+    if (part_measured_ && part_bytes_ > 0) ways_.Spent(mapped_, part_bytes_, part_cost_);
+    running_since_ = now;
+    part_cost_ = 0;
+    part_bytes_ = 0;
+    pauses_ = 0;
+    part_measured_ = true;
   }
 
   // `from` itself, or where the tags after the hole it lies in may start:
@@ -124,13 +171,17 @@ class ScanWindow {
   void Load(std::int64_t from, std::int64_t to) {
     if (from >= start_ && from + 4 <= start_ + length_) return;
     const std::int64_t end = std::min(size_, data_end_ + 3);
-    if (!reading_) {
+    if (!reading_) PartStarts();
+    if (!reading_ && ways_.ViewNext()) {
       const std::int64_t view_start = from / kViewAlignment * kViewAlignment;
       const std::int64_t view_end =
           std::min(end, std::max(view_start + static_cast<std::int64_t>(view_span_) + 3, from + 4));
       const std::uint8_t* view =
           input_.View(view_start, static_cast<std::size_t>(view_end - view_start));
       if (view != nullptr) {
+        // Every view but the first also pays for unmapping the one before
+        // it: the first is not measured, or views would seem cheaper.
+        if (!viewed_) part_measured_ = false;
         mapped_ = true;
         viewed_ = true;
         data_ = view;
@@ -140,12 +191,16 @@ class ScanWindow {
       }
       // Not mapped here: the rest of the input is read.
       reading_ = true;
-      mapped_ = false;
-      length_ = 0;
     }
+    // Read. The view made last, if any, stays until the next view or the
+    // input's end: the bound on memory counts one view and this buffer.
+    mapped_ = false;
+    length_ = 0;
     if (!buffer_) {
       buffer_.reset(new (std::nothrow) std::uint8_t[capacity_]);
       if (!buffer_) Raise<EOutOfMemory>();
+      // The part that fills a new buffer also pays for its pages.
+      part_measured_ = false;
     }
     const std::int64_t wanted =
         std::min<std::int64_t>({static_cast<std::int64_t>(capacity_), end - from, to - from + 3});
@@ -161,6 +216,7 @@ class ScanWindow {
   const std::int64_t size_;
   const std::size_t capacity_;
   const std::size_t view_span_;
+  ScanWays& ways_;
   // The bytes of [start_, start_ + length_): the view's or the buffer's.
   const std::uint8_t* data_ = nullptr;
   std::int64_t start_ = 0;
@@ -168,8 +224,17 @@ class ScanWindow {
   bool mapped_ = false;
   bool viewed_ = false;
   bool stepped_over_holes_ = false;
+  // The input is not mapped here: every part is read.
   bool reading_ = false;
   std::unique_ptr<std::uint8_t[]> buffer_;
+  // The measure of the part now: the cost so far, the clock since the
+  // search last resumed (-1 while stopped), the bytes searched, how often
+  // the search stopped at a tag, and whether the part is measured at all.
+  std::int64_t part_cost_ = 0;
+  std::int64_t running_since_ = -1;
+  std::int64_t part_bytes_ = 0;
+  int pauses_ = 0;
+  bool part_measured_ = false;
   // The run of data the scan is in, from the last three bytes of the hole
   // before it to where a hole or the end of the input starts; empty before
   // the first look.
@@ -180,14 +245,15 @@ class ScanWindow {
 class Extraction {
  public:
   Extraction(const std::string& path, ExtractionSink& sink, FileSystem& files, InputFile& input,
-             std::size_t window_size, std::size_t view_span, std::int64_t last_number,
-             const ExtractionOptions& options)
+             std::size_t window_size, std::size_t view_span, ScanWays& ways,
+             std::int64_t last_number, const ExtractionOptions& options)
       : base_(RemoveExtension(path)),
         sink_(sink),
         files_(files),
         input_(input),
         window_size_(window_size),
         view_span_(view_span),
+        ways_(ways),
         options_(options),
         last_number_(last_number) {}
 
@@ -202,7 +268,7 @@ class Extraction {
     size_ = size;
     const std::int64_t limit = size - 4;
     const std::int64_t report_after = size / 30;
-    ScanWindow window(input_, size, window_size_, view_span_);
+    ScanWindow window(input_, size, window_size_, view_span_, ways_);
     std::int64_t position = 0;
     while (position < limit) {
       // The step that gives the next report is the k-th from here.
@@ -352,6 +418,7 @@ class Extraction {
   InputFile& input_;
   const std::size_t window_size_;
   const std::size_t view_span_;
+  ScanWays& ways_;
   const ExtractionOptions& options_;
   // The input's length, measured once when the scan starts.
   std::int64_t size_ = 0;
@@ -365,8 +432,8 @@ class Extraction {
 };
 
 std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& files,
-                     std::size_t window_size, std::size_t view_span, std::int64_t last_number,
-                     const ExtractionOptions& options) {
+                     std::size_t window_size, std::size_t view_span, ScanWays& ways,
+                     std::int64_t last_number, const ExtractionOptions& options) {
   if (options.chunk_in_hand != nullptr) options.chunk_in_hand->clear();
   // Only what is known to be missing is reported as missing; an input that
   // cannot be reached goes on to the open, which says why.
@@ -383,7 +450,7 @@ std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& 
   std::int32_t chunk_count = 0;
   try {
     Extraction extraction(path, sink, files, *input, std::max<std::size_t>(window_size, 4),
-                          view_span, last_number, options);
+                          view_span, ways, last_number, options);
     extraction.Scan();
     chunk_count = extraction.chunk_count();
   } catch (...) {
@@ -408,21 +475,32 @@ std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& 
 }  // namespace
 
 std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
+                                       FileSystem& files, std::size_t window_size, ScanWays& ways,
+                                       std::int64_t last_number) {
+  const auto alignment = static_cast<std::size_t>(kViewAlignment);
+  const std::size_t view_span = std::max<std::size_t>(
+      alignment, (std::min(window_size, kViewSpan) + alignment - 1) / alignment * alignment);
+  return Extract(path, sink, files, window_size, view_span, ways, last_number, {});
+}
+
+std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
                                        FileSystem& files, std::size_t window_size,
                                        std::int64_t last_number, const ExtractionOptions& options) {
   const auto alignment = static_cast<std::size_t>(kViewAlignment);
   const std::size_t view_span = std::max<std::size_t>(
       alignment, (std::min(window_size, kViewSpan) + alignment - 1) / alignment * alignment);
-  return Extract(path, sink, files, window_size, view_span, last_number, options);
+  MeasuredScanWays ways(&ThreadCpuTime);
+  return Extract(path, sink, files, window_size, view_span, ways, last_number, options);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files) {
-  return Extract(path, sink, files, kScanWindow, kViewSpan, 0, {});
+  return ExtractFromFile(path, sink, files, {});
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files,
                              const ExtractionOptions& options) {
-  return Extract(path, sink, files, kScanWindow, kViewSpan, 0, options);
+  MeasuredScanWays ways(&ThreadCpuTime);
+  return Extract(path, sink, files, kScanWindow, kViewSpan, ways, 0, options);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink) {

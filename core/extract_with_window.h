@@ -11,6 +11,7 @@
 #include "core/extract_from_file.h"
 #include "core/extraction_sink.h"
 #include "core/file_system.h"
+#include "core/scan_ways.h"
 
 namespace tobrisk {
 
@@ -23,5 +24,12 @@ std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& 
                                        FileSystem& files, std::size_t window_size,
                                        std::int64_t last_number = 0,
                                        const ExtractionOptions& options = {});
+
+// The same with the ways of looking at a mapped input chosen by `ways`
+// instead of measured: every report, result and output byte is the same
+// whichever way each part is looked at.
+std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
+                                       FileSystem& files, std::size_t window_size, ScanWays& ways,
+                                       std::int64_t last_number = 0);
 
 }  // namespace tobrisk

@@ -85,17 +85,22 @@ std::uint32_t ImageOffset(const void* address) {
 bool MasksControlCharacters(StandardStream) { return false; }
 
 void WriteToStandardError(std::string_view report) {
-  // The console shows standard error in its OEM code page; converted in a
-  // buffer of fixed size, which holds a whole report (at most 1024
-  // characters) at once.
+  // The console shows standard error in its OEM code page; converted from
+  // the ANSI code page through UTF-16, as CharToOemBuffA does, in buffers
+  // of fixed size that hold a whole report (at most 1024 characters) at
+  // once. By kernel32 itself: CharToOemBuffA would bring in user32, whose
+  // loading cost about 15 ms of CPU at every start under Wine.
   const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  char oem[1024];
+  wchar_t wide[1024];
+  char oem[2 * 1024];
   while (!report.empty()) {
-    const DWORD take = static_cast<DWORD>(report.size() < sizeof oem ? report.size() : sizeof oem);
-    CharToOemBuffA(report.data(), oem, take);
+    const int take = static_cast<int>(report.size() < 1024 ? report.size() : 1024);
+    const int characters = MultiByteToWideChar(CP_ACP, 0, report.data(), take, wide, 1024);
+    const int length =
+        WideCharToMultiByte(CP_OEMCP, 0, wide, characters, oem, sizeof oem, nullptr, nullptr);
     DWORD written = 0;
-    WriteFile(error, oem, take, &written, nullptr);
-    report.remove_prefix(take);
+    WriteFile(error, oem, static_cast<DWORD>(length > 0 ? length : 0), &written, nullptr);
+    report.remove_prefix(static_cast<std::size_t>(take));
   }
 }
 

@@ -3,8 +3,8 @@
 // enough that tags, chunks and progress reports fall on window ends all the
 // time: every sink call, every result and failure, every byte left on disk
 // and the step counter must be as the model says, whether the input is
-// scanned through views or read, and whether chunks are copied by the
-// system or read and written.
+// scanned through views, read, or looked at both ways in turns, and whether
+// chunks are copied by the system or read and written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "core/extract_with_window.h"
 #include "core/file_system.h"
 #include "core/step_counter.h"
+#include "tests/support/chosen_ways.h"
 #include "tests/support/extraction_model.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_sink.h"
@@ -28,6 +29,7 @@ namespace tobrisk {
 namespace {
 
 namespace fs = std::filesystem;
+using ::tobrisk::test_support::FixedWays;
 using ::tobrisk::test_support::Le32;
 using ::tobrisk::test_support::MakeChunk;
 using ::tobrisk::test_support::MakeWave;
@@ -36,6 +38,7 @@ using ::tobrisk::test_support::ModelOutcome;
 using ::tobrisk::test_support::ReadFile;
 using ::tobrisk::test_support::RecordingSink;
 using ::tobrisk::test_support::RefusingFileSystem;
+using ::tobrisk::test_support::SwitchingWays;
 using ::tobrisk::test_support::TempDir;
 using ::tobrisk::test_support::WriteFile;
 
@@ -88,21 +91,28 @@ std::string FailureEnd(const std::string& kind, const std::string& message) {
 }
 
 // The file layer's fast paths a run may use: views of the input and copies
-// by the system.
+// by the system; and where the input maps, the ways of looking at it.
+enum class Ways { kMeasured, kReads, kSwitching };
 struct Paths {
   bool views;
   bool kernel_copies;
+  Ways ways;
   const char* what;
 };
-// The platform's own, and each of them refused. (Windows has neither, so
-// there the platform's are all there is.)
+// The platform's own, and each of them refused; over a mapped input, reads
+// chosen and the two ways in short turns. (Windows has neither fast path,
+// so there the platform's are all there is.)
 #ifdef _WIN32
-const std::vector<Paths> kPaths = {{true, true, "the platform's file layer"}};
+const std::vector<Paths> kPaths = {{true, true, Ways::kMeasured, "the platform's file layer"}};
 #else
-const std::vector<Paths> kPaths = {{true, true, "views, kernel copies"},
-                                   {false, false, "reads, reads and writes"},
-                                   {true, false, "views, reads and writes"},
-                                   {false, true, "reads, kernel copies"}};
+const std::vector<Paths> kPaths = {
+    {true, true, Ways::kMeasured, "views, kernel copies"},
+    {false, false, Ways::kMeasured, "reads, reads and writes"},
+    {true, false, Ways::kMeasured, "views, reads and writes"},
+    {false, true, Ways::kMeasured, "reads, kernel copies"},
+    {true, true, Ways::kReads, "mapped but read, kernel copies"},
+    {true, true, Ways::kSwitching, "views and reads in turns, kernel copies"},
+    {true, false, Ways::kSwitching, "views and reads in turns, reads and writes"}};
 #endif
 
 class ScanEquivalence {
@@ -131,7 +141,7 @@ class ScanEquivalence {
       RefusingFileSystem files(PlatformFileSystem(), !fast.views, !fast.kernel_copies);
       for (const std::size_t window : windows) {
         Lay(dir, before);
-        const Outcome actual = Run(dir, paths, c.first_count, window, files);
+        const Outcome actual = Run(dir, paths, c.first_count, window, files, fast.ways);
         ASSERT_TRUE(actual == expected)
             << c.what << ", window " << window << ", " << fast.what << "\nexpected:\n"
             << Describe(expected) << "actual:\n"
@@ -177,13 +187,21 @@ class ScanEquivalence {
   }
 
   static Outcome Run(const TempDir& dir, const std::vector<std::string>& paths,
-                     std::int64_t first_count, std::size_t window, FileSystem& files) {
+                     std::int64_t first_count, std::size_t window, FileSystem& files, Ways ways) {
     Outcome outcome;
     StepCounter = first_count;
+    unsigned seed = 0;
     for (const std::string& path : paths) {
       RecordingSink sink;
+      FixedWays reads(false);
+      SwitchingWays switching(static_cast<unsigned>(window) + ++seed);
       try {
-        const std::int32_t result = ExtractFromFileWithWindow(path, sink, files, window);
+        const std::int32_t result =
+            ways == Ways::kMeasured ? ExtractFromFileWithWindow(path, sink, files, window)
+                                    : ExtractFromFileWithWindow(
+                                          path, sink, files, window,
+                                          ways == Ways::kReads ? static_cast<ScanWays&>(reads)
+                                                               : static_cast<ScanWays&>(switching));
         outcome.ends.push_back("result " + std::to_string(result));
       } catch (const Exception& failure) {
         outcome.ends.push_back(FailureEnd(failure.KindName(), failure.Message()));
@@ -418,6 +436,26 @@ TEST(ScanEquivalence, ChunksAndTagsAcrossViewEnds) {
     const std::string long_chunk = bytes.substr(0, view - 100) + wave + bytes.substr(view);
     check.Check({{bytes, cut, long_chunk}, generate.FirstCount(), "shift " + std::to_string(shift)},
                 {5, view});
+  }
+}
+
+TEST(ScanEquivalence, GeneratedInputsOfManyViews) {
+  // Inputs of several views' span: random filler, partial tags and chunks
+  // of every shape but those that run to the end, so that a scan that
+  // takes views and reads in turns switches between them with tags,
+  // chunks and reports on every side of the switch.
+  ScanEquivalence check;
+  Generator generate(37);
+  for (int round = 0; round < 4; ++round) {
+    std::string bytes;
+    while (bytes.size() < (std::size_t{300} << 10)) {
+      bytes += generate.RandomBytes(generate.Below(3000));
+      bytes += generate.Below(2) == 0 ? "RIFR" : "RIF";
+      const std::string chunk = generate.Chunk();
+      if (chunk.compare(4, 4, "\xFF\xFF\xFF\xFF") != 0) bytes += chunk;
+    }
+    check.Check({{bytes}, generate.FirstCount(), "round " + std::to_string(round)},
+                {5, 4096, std::size_t{64} << 10});
   }
 }
 

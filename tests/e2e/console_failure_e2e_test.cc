@@ -139,9 +139,10 @@ TEST_F(ConsoleFailureE2eTest, CutSampleKeepsEveryByteOfTheRecordingItHolds) {
 
 // A folder under an output name takes the name as a file does.
 // Another process cuts the input while it is scanned: right after a view
-// of it was mapped, at random points, ahead of the scan and behind it,
-// inside a view and in its last page. The read error ends the run, never
-// a signal.
+// of it was mapped or a part of it read (the scan takes whichever costs
+// less, so which of its first twelve looks is which varies), at random
+// points, ahead of the scan and behind it, inside a view and in its last
+// page. The read error ends the run, never a signal.
 TEST_F(ConsoleFailureE2eTest, InputCutWhileItIsScannedGivesTheReadError) {
   if (!IsLinux()) GTEST_SKIP() << "the scan maps its inputs on Linux only";
   std::mt19937 random(1220);
@@ -159,17 +160,19 @@ TEST_F(ConsoleFailureE2eTest, InputCutWhileItIsScannedGivesTheReadError) {
     WriteFile(dir_ / "cut.jpg", content);
     for (int n = 1; n < 10; ++n)
       std::filesystem::remove(dir_ / ("cut_" + std::to_string(n) + ".wav"));
-    const int at_view = 1 + static_cast<int>(random() % 3);
+    // Twelve looks at least: the first 8 MiB viewed, the headers of the
+    // chunks there read, then 8 MiB read to measure reads.
+    const int at_look = 1 + static_cast<int>(random() % 12);
     const std::int64_t cut = round == 0   ? size - 1
                              : round == 1 ? (8 << 20) - 100
                                           : static_cast<std::int64_t>(random() % content.size());
-    SCOPED_TRACE("cut to " + std::to_string(cut) + " after view " + std::to_string(at_view));
+    SCOPED_TRACE("cut to " + std::to_string(cut) + " after look " + std::to_string(at_look));
     RunOptions options;
     options.arguments = {"cut.jpg"};
     options.direct = true;
     options.environment = {std::string("LD_PRELOAD=") + TOBRISK_TRUNCATE_AFTER_MAP,
                            "TOBRISK_TRUNCATE_FILE=cut.jpg",
-                           "TOBRISK_TRUNCATE_AT_VIEW=" + std::to_string(at_view),
+                           "TOBRISK_TRUNCATE_AT_LOOK=" + std::to_string(at_look),
                            "TOBRISK_TRUNCATE_TO=" + std::to_string(cut)};
     const RunResult result = Run(options);
     EXPECT_EQ(result.term_signal, 0);

@@ -25,6 +25,7 @@
 #include "core/file_system.h"
 #include "core/forwarding_file_system.h"
 #include "core/step_counter.h"
+#include "tests/support/chosen_ways.h"
 #include "tests/support/extraction_model.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_sink.h"
@@ -42,6 +43,7 @@ using ::tobrisk::test_support::ModelOutcome;
 using ::tobrisk::test_support::ReadFile;
 using ::tobrisk::test_support::RecordingSink;
 using ::tobrisk::test_support::RefusingFileSystem;
+using ::tobrisk::test_support::SwitchingWays;
 using ::tobrisk::test_support::TempDir;
 
 // A file of `size` bytes that holds only the given pieces, at their
@@ -111,12 +113,17 @@ struct ScanRun {
   std::string end;  // "result n" or "<kind>: <message>"
 };
 
-ScanRun Extract(const std::string& path, FileSystem& files, std::size_t window) {
+// With the ways measured, or chosen by `ways` where it is given.
+ScanRun Extract(const std::string& path, FileSystem& files, std::size_t window,
+                ScanWays* ways = nullptr) {
   ScanRun run;
   RecordingSink sink;
   StepCounter = 0;
   try {
-    run.end = "result " + std::to_string(ExtractFromFileWithWindow(path, sink, files, window));
+    const std::int32_t result = ways == nullptr
+                                    ? ExtractFromFileWithWindow(path, sink, files, window)
+                                    : ExtractFromFileWithWindow(path, sink, files, window, *ways);
+    run.end = "result " + std::to_string(result);
   } catch (const Exception& failure) {
     run.end = std::string(failure.KindName()) + ": " + failure.Message();
   }
@@ -130,8 +137,8 @@ ModelOutcome Model(const std::string& path) {
 }
 
 void ExpectAsModelled(const ModelOutcome& model, const std::string& path, FileSystem& files,
-                      std::size_t window, const std::string& what) {
-  const ScanRun run = Extract(path, files, window);
+                      std::size_t window, const std::string& what, ScanWays* ways = nullptr) {
+  const ScanRun run = Extract(path, files, window, ways);
   EXPECT_EQ(run.calls, model.calls) << what;
   EXPECT_EQ(run.end, model.failure.empty() ? "result " + std::to_string(model.result)
                                            : model.failure + ": " + model.message)
@@ -174,10 +181,13 @@ TEST(MappedScan, SparseInputsGiveWhatTheirBytesGive) {
       for (const bool copies : {true, false}) {
         RefusingFileSystem files(PlatformFileSystem(), !views, !copies);
         for (const std::size_t window : {std::size_t{5}, std::size_t{1} << 20}) {
-          ExpectAsModelled(model, path, files, window,
-                           std::string(row.what) + (views ? ", views" : ", reads") +
-                               (copies ? ", kernel copies" : ", reads and writes") + ", window " +
-                               std::to_string(window));
+          const std::string what = std::string(row.what) + (views ? ", views" : ", reads") +
+                                   (copies ? ", kernel copies" : ", reads and writes") +
+                                   ", window " + std::to_string(window);
+          ExpectAsModelled(model, path, files, window, what);
+          if (!views) continue;
+          SwitchingWays ways(static_cast<unsigned>(window));
+          ExpectAsModelled(model, path, files, window, what + ", views and reads in turns", &ways);
         }
       }
     }
@@ -195,18 +205,22 @@ TEST(MappedScan, HolesAreSteppedOverUnread) {
   const off_t first_data = lseek(fd, 0, SEEK_DATA);
   close(fd);
   if (first_data == 0) GTEST_SKIP() << "this filesystem reports no holes";
-  for (const bool views : {true, false}) {
+  for (const char* const way : {"views", "reads", "views and reads in turns"}) {
+    const bool views = std::string(way) != "reads";
     RefusingFileSystem refusing(PlatformFileSystem(), !views, false);
     WatchedFileSystem files(refusing);
     RecordingSink sink;
     StepCounter = 0;
-    EXPECT_EQ(ExtractFromFile(path, sink, files), 1);
+    SwitchingWays switching(5);
+    EXPECT_EQ(std::string(way) == "views and reads in turns"
+                  ? ExtractFromFileWithWindow(path, sink, files, 1 << 20, switching)
+                  : ExtractFromFile(path, sink, files),
+              1);
     EXPECT_EQ(ReadFile(dir / "image_1.wav"), wave);
     std::remove((dir / "image_1.wav").c_str());
     // The progress reports fall into the hole and cost nothing either.
     EXPECT_LT(files.viewed + files.read, std::int64_t{16} << 20)
-        << (views ? "views" : "reads") << ": " << files.viewed << " mapped, " << files.read
-        << " read";
+        << way << ": " << files.viewed << " mapped, " << files.read << " read";
   }
 }
 
@@ -254,7 +268,8 @@ void ExpectFirstOutputsOfTheModel(const TempDir& dir, const std::string& input,
 TEST(MappedScan, InputCutWhileItIsScannedIsTheReadError) {
   // The file is cut right after a view of it was made: inside that view
   // (a fault when touched), inside its last page (zeros, no fault), ahead
-  // of it, behind it. Each ends with the read error, never a signal.
+  // of it, behind it; in every other round with reads between the views.
+  // Each ends with the read error, never a signal.
   std::mt19937 random(2026);
   TempDir dir;
   const std::string path = dir / "cut.jpg";
@@ -274,7 +289,8 @@ TEST(MappedScan, InputCutWhileItIsScannedIsTheReadError) {
       }
     };
     // Views of 64 KiB: the scan makes several.
-    const ScanRun run = Extract(path, files, 5);
+    SwitchingWays switching(static_cast<unsigned>(round));
+    const ScanRun run = Extract(path, files, 5, round % 2 == 0 ? nullptr : &switching);
     SCOPED_TRACE("round " + std::to_string(round) + ", cut at " + std::to_string(cut) +
                  " after view " + std::to_string(at_view));
     if (files.views >= at_view) {
