@@ -150,8 +150,8 @@ TEST_F(ConsoleLimitsE2eTest, InputLargerThan2GiBIsScannedWhole) {
 }
 
 TEST_F(ConsoleLimitsE2eTest, Rf64RecordingPast4GiBIsSavedExactly) {
-  if (TargetName() != "linux") GTEST_SKIP() << "4 GiB copied through Wine";
-  // Sparse: a picture, an RF64 recording of 4 GiB and a bit whose samples
+  // Under Wine too, where the 32-bit program reads and writes every block
+  // of it (about 15 s). Sparse: a picture, an RF64 recording of 4 GiB and a bit whose samples
   // are a hole but for their last bytes, and a RIFF chunk after it, which
   // ends the file: the recording is saved whole and the scan goes on
   // after it.
