@@ -98,7 +98,7 @@ std::vector<Case> Cases() {
   // one of their fixed fields by one bit: no RF64 chunk, and the RIFF
   // chunk inside is found as ever.
   const std::string holder = Rf64([&](Rf64Layout& l) { l.before_format = wave; });
-  const auto near_miss = [&](const std::string& what, std::string header) {
+  const auto near_miss = [&](const std::string& what, const std::string& header) {
     return Case{"a header whose " + what + " misses by one bit",
                 kPicture + header,
                 {{wave, Format(11025, 1, 8)}}};

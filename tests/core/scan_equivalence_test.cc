@@ -298,7 +298,8 @@ class Generator {
         break;
       case 3: {
         std::string bytes = test_support::MakeRf64(layout);
-        bytes[Below(20)] ^= static_cast<char>(1 << Below(8));
+        const std::size_t at = Below(20);
+        bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) ^ (1u << Below(8)));
         return bytes;
       }
       case 4:

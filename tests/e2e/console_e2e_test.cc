@@ -242,7 +242,7 @@ TEST_F(ConsoleE2eTest, RecordingsOfRealWritersComeOutByteForByte) {
   std::vector<std::string> names;
   for (const auto& [file, format] : recordings) {
     SCOPED_TRACE(file);
-    const std::string recording = ReadFile(writers + "/" + file);
+    const std::string recording = ReadFile(std::string(writers).append("/").append(file));
     const std::string content = cover + recording;
     WriteFile(dir_ / "photo.jpg", content);
     std::int64_t counter = 0;
@@ -268,7 +268,7 @@ TEST_F(ConsoleE2eTest, RecordingsOfRealWritersComeOutByteForByte) {
             std::string::npos);
   std::map<std::string, std::string> expected{{"all.jpg", all}};
   for (std::size_t i = 0; i < recordings.size(); ++i) {
-    expected[names[i]] = ReadFile(writers + "/" + recordings[i].first);
+    expected[names[i]] = ReadFile(std::string(writers).append("/").append(recordings[i].first));
   }
   EXPECT_EQ(FolderContents(dir_.path()), expected);
 }
