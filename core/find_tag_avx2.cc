@@ -17,6 +17,11 @@ struct Avx2 {
   static constexpr std::size_t kWidth = 32;
 
   static Vector Load(const std::uint8_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  }
+  // An instruction of its own, which the compiler cannot fold into each of
+  // the instructions that use the bytes (a load for each).
+  static Vector LoadOnce(const std::uint8_t* at) {
     return _mm256_lddqu_si256(reinterpret_cast<const __m256i*>(at));
   }
   static Vector Splat(char letter) { return _mm256_set1_epi8(letter); }

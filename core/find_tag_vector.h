@@ -26,6 +26,10 @@
 //   using Vector = ...;                        the vector type
 //   static constexpr std::size_t kWidth;       its bytes, at most 32
 //   static Vector Load(const std::uint8_t*);   kWidth bytes, any alignment
+//   static Vector LoadOnce(const std::uint8_t*);
+//                                              the same, loaded once for
+//                                              all the instructions that
+//                                              use them
 //   static Vector Splat(char);                 the byte in every lane
 //   static Vector Splat16(std::uint16_t);      the pair of bytes in every
 //                                              16-bit lane, little-endian
@@ -95,10 +99,10 @@ class VectorTagSearch {
   // four blocks are combined as a tree, with no chain through them.
   static bool PassHoldsCandidate(const std::uint8_t* at) {
     constexpr std::size_t kBlock = V::kWidth;
-    const Vector a = V::Load(at + 2);
-    const Vector b = V::Load(at + kBlock + 2);
-    const Vector c = V::Load(at + 2 * kBlock + 2);
-    const Vector d = V::Load(at + 3 * kBlock + 2);
+    const Vector a = V::LoadOnce(at + 2);
+    const Vector b = V::LoadOnce(at + kBlock + 2);
+    const Vector c = V::LoadOnce(at + 2 * kBlock + 2);
+    const Vector d = V::LoadOnce(at + 3 * kBlock + 2);
     const Vector riff =
         V::Or(V::Or(RiffPairs(a, at + 3), RiffPairs(b, at + kBlock + 3)),
               V::Or(RiffPairs(c, at + 2 * kBlock + 3), RiffPairs(d, at + 3 * kBlock + 3)));
