@@ -119,21 +119,23 @@ class VectorTagSearch {
   }
 
   // Bit i set when a tag starts at at[i]: "RIFF", or "RF64" or "BW64"
-  // followed by four bytes 0xFF.
+  // followed by four bytes 0xFF. The rest of an RF64 tag is compared only
+  // in a block that has its last two letters, "64".
   static unsigned TagStarts(const std::uint8_t* at) {
     const Vector first = V::Load(at);
     const Vector second = V::Load(at + 1);
     const Vector third = V::Load(at + 2);
     const Vector fourth = V::Load(at + 3);
-    const Vector riff = V::And(V::And(Equal(first, 'R'), Equal(second, 'I')),
-                               V::And(Equal(third, 'F'), Equal(fourth, 'F')));
-    const Vector size_field =
-        V::And(V::And(V::Load(at + 4), V::Load(at + 5)), V::And(V::Load(at + 6), V::Load(at + 7)));
-    const Vector rf64 =
-        V::And(V::Or(V::And(Equal(first, 'R'), Equal(second, 'F')),
-                     V::And(Equal(first, 'B'), Equal(second, 'W'))),
-               V::And(V::And(Equal(third, '6'), Equal(fourth, '4')), Equal(size_field, '\xFF')));
-    return V::MoveMask(V::Or(riff, rf64));
+    const unsigned riff = V::MoveMask(V::And(V::And(Equal(first, 'R'), Equal(second, 'I')),
+                                             V::And(Equal(third, 'F'), Equal(fourth, 'F'))));
+    const Vector sixty_four = V::And(Equal(third, '6'), Equal(fourth, '4'));
+    if (V::MoveMask(sixty_four) == 0) return riff;
+    const Vector size_field = V::And(V::And(V::Load(at + 4), V::Load(at + 5)),
+                                     V::And(V::Load(at + 6), V::Load(at + 7)));
+    const Vector rf64 = V::And(V::Or(V::And(Equal(first, 'R'), Equal(second, 'F')),
+                                     V::And(Equal(first, 'B'), Equal(second, 'W'))),
+                               V::And(sixty_four, Equal(size_field, '\xFF')));
+    return riff | V::MoveMask(rf64);
   }
 
   // Whether a tag starts at data[start], of the `count` starts and three
