@@ -68,12 +68,20 @@ class VectorTagSearch {
     constexpr std::size_t kLookBack = 4;
     std::size_t i = 0;
     for (; i + kPass + kFullTestReach <= count; i += kPass) {
-      if (!PassHoldsCandidate(data + i)) continue;
-      for (std::size_t start = i >= kLookBack ? i - kLookBack : 0; start < i; ++start) {
-        if (TagAt(data, start, count)) return start;
+      const unsigned candidates = PassCandidates(data + i);
+      if (candidates == 0) continue;
+      // The starts before the pass, as the lowest of a block's (passes
+      // start at multiples of kPass, so the first has none before it): an
+      // RF64 tag there is this pass's candidate, a RIFF tag was the pass
+      // before's.
+      if (i > 0) {
+        const unsigned before = Rf64Starts(data + i - kLookBack) & ((1u << kLookBack) - 1);
+        if (before != 0) return i - kLookBack + Lowest(before);
       }
       for (std::size_t block = i; block < i + kPass; block += kBlock) {
-        if (const unsigned starts = TagStarts(data + block)) return block + Lowest(starts);
+        const unsigned starts =
+            (candidates & kRiffCandidate) != 0 ? TagStarts(data + block) : Rf64Starts(data + block);
+        if (starts != 0) return block + Lowest(starts);
       }
     }
     // The starts just before here may hold an RF64 tag that only the pass
@@ -94,10 +102,15 @@ class VectorTagSearch {
 
   static Vector Equal(Vector bytes, char letter) { return V::Equal(bytes, V::Splat(letter)); }
 
+  // What the first test of a pass found.
+  static constexpr unsigned kRiffCandidate = 1;  // "FF" at + 2 and + 3 of a start
+  static constexpr unsigned kRf64Candidate = 2;  // 0xFF 0xFF after an RF64 tag's place
+
   // Whether a start of the pass at `at` may have "RIFF" (it has "FF" at
-  // + 2 and + 3), or one of the pass or the four before it an RF64 tag. The
-  // four blocks are combined as a tree, with no chain through them.
-  static bool PassHoldsCandidate(const std::uint8_t* at) {
+  // + 2 and + 3), and whether one of the pass or the four before it may
+  // have an RF64 tag. The four blocks are combined as a tree, with no chain
+  // through them.
+  static unsigned PassCandidates(const std::uint8_t* at) {
     constexpr std::size_t kBlock = V::kWidth;
     const Vector a = V::LoadOnce(at + 2);
     const Vector b = V::LoadOnce(at + kBlock + 2);
@@ -107,7 +120,8 @@ class VectorTagSearch {
         V::Or(V::Or(RiffPairs(a, at + 3), RiffPairs(b, at + kBlock + 3)),
               V::Or(RiffPairs(c, at + 2 * kBlock + 3), RiffPairs(d, at + 3 * kBlock + 3)));
     const Vector largest = V::Max(V::Max(a, b), V::Max(c, d));
-    return V::MoveMask(V::Or(riff, V::Equal16(largest, V::Splat('\xFF')))) != 0;
+    return (V::MoveMask(riff) != 0 ? kRiffCandidate : 0) |
+           (V::MoveMask(V::Equal16(largest, V::Splat('\xFF'))) != 0 ? kRf64Candidate : 0);
   }
 
   // All ones in each 16-bit lane of a block's bytes at + 2 (`third`) or
@@ -119,23 +133,27 @@ class VectorTagSearch {
   }
 
   // Bit i set when a tag starts at at[i]: "RIFF", or "RF64" or "BW64"
-  // followed by four bytes 0xFF. The rest of an RF64 tag is compared only
-  // in a block that has its last two letters, "64".
+  // followed by four bytes 0xFF.
   static unsigned TagStarts(const std::uint8_t* at) {
+    const Vector riff = V::And(V::And(Equal(V::Load(at), 'R'), Equal(V::Load(at + 1), 'I')),
+                               V::And(Equal(V::Load(at + 2), 'F'), Equal(V::Load(at + 3), 'F')));
+    return V::MoveMask(riff) | Rf64Starts(at);
+  }
+
+  // Bit i set when "RF64" or "BW64" followed by four bytes 0xFF starts at
+  // at[i]. The rest is compared only in a block that has the last two
+  // letters, "64".
+  static unsigned Rf64Starts(const std::uint8_t* at) {
+    const Vector sixty_four = V::And(Equal(V::Load(at + 2), '6'), Equal(V::Load(at + 3), '4'));
+    if (V::MoveMask(sixty_four) == 0) return 0;
     const Vector first = V::Load(at);
     const Vector second = V::Load(at + 1);
-    const Vector third = V::Load(at + 2);
-    const Vector fourth = V::Load(at + 3);
-    const unsigned riff = V::MoveMask(V::And(V::And(Equal(first, 'R'), Equal(second, 'I')),
-                                             V::And(Equal(third, 'F'), Equal(fourth, 'F'))));
-    const Vector sixty_four = V::And(Equal(third, '6'), Equal(fourth, '4'));
-    if (V::MoveMask(sixty_four) == 0) return riff;
-    const Vector size_field = V::And(V::And(V::Load(at + 4), V::Load(at + 5)),
-                                     V::And(V::Load(at + 6), V::Load(at + 7)));
+    const Vector size_field =
+        V::And(V::And(V::Load(at + 4), V::Load(at + 5)), V::And(V::Load(at + 6), V::Load(at + 7)));
     const Vector rf64 = V::And(V::Or(V::And(Equal(first, 'R'), Equal(second, 'F')),
                                      V::And(Equal(first, 'B'), Equal(second, 'W'))),
                                V::And(sixty_four, Equal(size_field, '\xFF')));
-    return riff | V::MoveMask(rf64);
+    return V::MoveMask(rf64);
   }
 
   // Whether a tag starts at data[start], of the `count` starts and three
