@@ -28,7 +28,7 @@ std::vector<std::uint8_t> Random() {
   for (std::uint8_t& byte : bytes) {
     state = state * 6364136223846793005u + 1442695040888963407u;
     byte = static_cast<std::uint8_t>(state >> 56);
-    if (byte == 'R') byte = 'r';  // no tag anywhere
+    if (byte == 'R' || byte == 'B') byte |= 0x20;  // no tag anywhere
   }
   return bytes;
 }
@@ -43,11 +43,14 @@ void BM_FindTag(benchmark::State& state, Find find, const std::vector<std::uint8
 }
 
 void RegisterBenchmarks() {
-  // The worst case of the vector searches is "F" repeated: every start is a
-  // candidate, its last two letters being those of the tag.
+  // The worst cases of the vector searches are "F" and 0xFF repeated:
+  // every pass holds a candidate, the last two letters of RIFF or the first
+  // two bytes of the size field that follows an RF64 tag.
   static const std::pair<const char*, std::vector<std::uint8_t>> kInputs[] = {
-      {"random", Random()},     {"R", Repeated("R")},       {"RI", Repeated("RI")},
-      {"RIF", Repeated("RIF")}, {"RIFR", Repeated("RIFR")}, {"F", Repeated("F")},
+      {"random", Random()},       {"R", Repeated("R")},       {"RI", Repeated("RI")},
+      {"RIF", Repeated("RIF")},   {"RIFR", Repeated("RIFR")}, {"RF6", Repeated("RF6")},
+      {"BW6", Repeated("BW6")},   {"64", Repeated("64")},     {"F", Repeated("F")},
+      {"0xFF", Repeated("\xFF")},
   };
   std::vector<std::pair<std::string, Find>> searches;
   for (const FindTagVariant& variant : FindTagVariants()) {

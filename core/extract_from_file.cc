@@ -14,6 +14,7 @@
 #include "core/format_percent.h"
 #include "core/free_output_name.h"
 #include "core/path_names.h"
+#include "core/rf64_chunk.h"
 #include "core/saved_copy.h"
 #include "core/scan_ways.h"
 #include "core/step_counter.h"
@@ -102,6 +103,16 @@ class ScanWindow {
     const bool tag = Search(data_ + (offset - start_), 1) == 0;
     Pause(tag);
     return tag;
+  }
+
+  // Whether the tag just found at `offset` is "RIFF" rather than one of
+  // the RF64 tags. A view's bytes are touched by the search alone: where
+  // the input is mapped, the tag is read.
+  bool RiffAt(std::int64_t offset) {
+    if (!mapped_) return IsTag(data_ + (offset - start_));
+    std::uint8_t tag[4];
+    ReadExactly(input_, offset, tag, sizeof tag);
+    return IsTag(tag);
   }
 
   // Whether some of the input was looked at through views.
@@ -278,7 +289,7 @@ class Extraction {
       const std::int64_t tag = window.FindTagBetween(position, stop);
       if (tag < stop) {
         StepCounter += tag - position + 1;
-        position = ExtractChunk(tag);
+        position = ExtractAt(window, tag);
         continue;
       }
       StepCounter += stop - position;
@@ -288,7 +299,7 @@ class Extraction {
       ++StepCounter;
       sink_.ShowProgress("Working [" + FormatPercent(position, size) + "%]");
       StepCounter = 0;
-      position = window.TagAt(position) ? ExtractChunk(position) : position + 1;
+      position = window.TagAt(position) ? ExtractAt(window, position) : position + 1;
     }
     // A file cut inside the last page of a view gives no fault there: the
     // rest of that page reads as zeros; one cut inside a hole that was
@@ -303,26 +314,87 @@ class Extraction {
   std::int32_t chunk_count() const { return chunk_count_; }
 
  private:
-  // Extracts the chunk whose tag starts at `tag`; returns the offset just
-  // past it, where the scan goes on.
-  std::int64_t ExtractChunk(std::int64_t tag) {
-    // Peek: a plain read, so a short header replaces only the bytes there
-    // are, and a failed one none.
+  // What an output begins with and what is copied after it, read before the
+  // output is made: the tag; the fields after it that the chunk's length
+  // comes from, as far as the input holds them; the bytes that follow them;
+  // and the header its format line is read from.
+  struct ChunkHead {
+    std::uint8_t tag[4];
+    std::uint8_t fields[kRf64HeadSize - 4];
+    std::size_t width;  // the fields' bytes
+    std::size_t got;    // of which the input holds so many
+    std::uint64_t body;
+    WaveHeader format;
+  };
+
+  // Saves the chunk whose tag the search found at `tag`; returns where the
+  // scan goes on: just past the chunk, or at the next byte where the tag
+  // begins no chunk (an RF64 tag without the rest of its header).
+  std::int64_t ExtractAt(ScanWindow& window, std::int64_t tag) {
+    if (window.RiffAt(tag)) return ExtractChunk(tag, RiffHead(tag));
+    std::uint8_t header[kRf64HeaderSize];
+    if (ReadUpTo(input_, tag, header, sizeof header) < sizeof header || !IsRf64Header(header)) {
+      return tag + 1;
+    }
+    return ExtractChunk(tag, Rf64Head(tag, header));
+  }
+
+  // A RIFF chunk's head. Its header is peeked at with a plain read, so a
+  // short one replaces only the bytes there are, and a failed one none; the
+  // size field is the peek's first four bytes, which it read at the same
+  // offset, rather than a second read.
+  ChunkHead RiffHead(std::int64_t tag) {
     std::uint8_t peek[WaveHeader::kSize];
     std::size_t got = 0;
     if (!input_.ReadAt(tag + 4, peek, sizeof peek, &got).ok()) got = 0;
     std::memcpy(header_.bytes.data(), peek, got);
-    // Fewer than four bytes of size field, or a size that reaches past the
-    // input, is a chunk cut short: its bytes run to the end of the input.
-    const std::uint32_t chunk_size = got < 4 ? 0 : LittleEndian32(peek);
-    const std::int64_t end = tag + 8 + static_cast<std::int64_t>(chunk_size);
-    const bool cut = got < 4 || end > size_;
+    ChunkHead head{};
+    std::memcpy(head.tag, kTag, sizeof kTag);
+    head.width = 4;
+    head.got = std::min<std::size_t>(got, head.width);
+    std::memcpy(head.fields, peek, head.got);
+    if (head.got == head.width) head.body = LittleEndian32(peek);
+    head.format = header_;
+    return head;
+  }
+
+  // An RF64 chunk's head, from its `header` and the RIFF size after it. Its
+  // format comes from its own fmt chunk; the header that RIFF chunks keep
+  // from one to the next stays as it was.
+  ChunkHead Rf64Head(std::int64_t tag, const std::uint8_t* header) {
+    ChunkHead head{};
+    std::memcpy(head.tag, header, 4);
+    std::memcpy(head.fields, header + 4, kRf64HeaderSize - 4);
+    head.width = kRf64HeadSize - 4;
+    std::uint8_t riff_size[kRf64HeadSize - kRf64HeaderSize];
+    std::size_t got = 0;
+    const std::int64_t riff_size_at = tag + static_cast<std::int64_t>(kRf64HeaderSize);
+    if (!input_.ReadAt(riff_size_at, riff_size, sizeof riff_size, &got).ok()) got = 0;
+    std::memcpy(head.fields + (kRf64HeaderSize - 4), riff_size, got);
+    head.got = kRf64HeaderSize - 4 + got;
+    if (head.got < head.width) return head;
+    const std::uint64_t length = Rf64ChunkLength(LittleEndian64(riff_size), tag, size_);
+    head.body = length - kRf64HeadSize;
+    const std::uint64_t in_input = static_cast<std::uint64_t>(size_ - tag);
+    head.format =
+        Rf64ChunkFormat(input_, tag, tag + static_cast<std::int64_t>(std::min(length, in_input)));
+    return head;
+  }
+
+  // Extracts the chunk whose tag starts at `tag` and whose head is `head`;
+  // returns the offset just past it, where the scan goes on.
+  std::int64_t ExtractChunk(std::int64_t tag, const ChunkHead& head) {
+    const std::int64_t body_start = tag + 4 + static_cast<std::int64_t>(head.width);
+    // Fields cut short, or a body that reaches past the input, is a chunk
+    // cut short: its bytes run to the end of the input.
+    const bool cut =
+        head.got < head.width || head.body > static_cast<std::uint64_t>(size_ - body_start);
+    const std::int64_t end = cut ? size_ : body_start + static_cast<std::int64_t>(head.body);
 
     SavedChunkTest saved;
     if (options_.pass_over_saved) {
-      const std::int64_t length = cut ? size_ - tag : end - tag;
-      saved = [this, tag, length](const std::string& candidate) {
-        return HoldsChunk(files_, candidate, input_, tag, length);
+      saved = [this, tag, end](const std::string& candidate) {
+        return HoldsChunk(files_, candidate, input_, tag, end - tag);
       };
     }
     CreatedOutput created = CreateFreeOutput(files_, base_, last_number_, saved);
@@ -336,48 +408,44 @@ class Extraction {
       // Found as an extraction would have left it: a cut chunk then ends
       // the input with the read error, before its report, as its copy did.
       if (cut) Raise<EReadError>();
-      ReportSavedChunk(sink_, header_, name);
+      ReportSavedChunk(sink_, head.format, name);
       ++chunk_count_;
       if (options_.chunk_in_hand != nullptr) options_.chunk_in_hand->clear();
       return end;
     }
     const std::unique_ptr<OutputFile> output = std::move(created.file);
-    WriteExactly(*output, kTag, sizeof kTag);
-    // The size field: the first four bytes of the peek, which read them at
-    // the same offset, rather than a second read. Fewer than four there is
-    // the read error of reading it exactly, once the bytes there are have
-    // gone to the output like every byte of the chunk the input holds.
-    const std::uint8_t* size_field = peek;
-    if (got < 4) {
-      WriteExactly(*output, size_field, got);
-      Raise<EReadError>();
-    }
-    WriteExactly(*output, size_field, 4);
-    Copy(tag + 8, chunk_size, *output);
+    WriteExactly(*output, head.tag, sizeof head.tag);
+    // Fewer bytes of the fields than their width is the read error of
+    // reading them exactly, once the bytes there are have gone to the output
+    // like every byte of the chunk the input holds.
+    WriteExactly(*output, head.fields, head.got);
+    if (head.got < head.width) Raise<EReadError>();
+    Copy(body_start, head.body, *output);
 
-    ReportExtractedChunk(sink_, header_, name);
+    ReportExtractedChunk(sink_, head.format, name);
     ++chunk_count_;
     // A close that fails may have lost written bytes: the write error, here
     // and not later. On every other way out the output is closed by its
     // destructor, and the failure that led there is the one that counts.
     if (!output->Close().ok()) Raise<EWriteError>();
     if (options_.chunk_in_hand != nullptr) options_.chunk_in_hand->clear();
-    return end;
+    // The copy got every byte of the body, so this lies inside the input.
+    return body_start + static_cast<std::int64_t>(head.body);
   }
 
   // Copies `count` bytes from `offset`, by the system where it can, block
   // by block. A block that the input cannot fill is copied as far as it got
   // before the read error, so a cut chunk leaves every byte the input holds
   // in the output.
-  void Copy(std::int64_t offset, std::uint32_t count, OutputFile& output) {
-    std::uint32_t left = count;
+  void Copy(std::int64_t offset, std::uint64_t count, OutputFile& output) {
+    std::uint64_t left = count;
     while (left > 0) {
-      const std::size_t n = std::min<std::size_t>(left, kKernelCopyBlock);
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kKernelCopyBlock));
       std::size_t copied = 0;
       IoStatus status;
       const KernelCopy result = output.CopyFrom(input_, offset, n, &copied, &status);
       offset += static_cast<std::int64_t>(copied);
-      left -= static_cast<std::uint32_t>(copied);
+      left -= copied;
       if (result == KernelCopy::kNotSupported) break;
       if (result == KernelCopy::kCopied) {
         if (copied < n) Raise<EReadError>();
@@ -386,9 +454,9 @@ class Extraction {
       // The system's copy does not say whether reading or writing failed:
       // the rest of the block once more through a buffer tells.
       const std::size_t rest = n - copied;
-      CopyThroughBuffer(offset, static_cast<std::uint32_t>(rest), output);
+      CopyThroughBuffer(offset, rest, output);
       offset += static_cast<std::int64_t>(rest);
-      left -= static_cast<std::uint32_t>(rest);
+      left -= rest;
     }
     CopyThroughBuffer(offset, left, output);
   }
@@ -396,19 +464,19 @@ class Extraction {
   // Copies `count` bytes from `offset` through one buffer, block by block:
   // each block is read exactly and then written. A block that the input
   // cannot fill is written as far as it got before the read error.
-  void CopyThroughBuffer(std::int64_t offset, std::uint32_t count, OutputFile& output) {
+  void CopyThroughBuffer(std::int64_t offset, std::uint64_t count, OutputFile& output) {
     if (count == 0) return;
-    const std::size_t block = std::min<std::size_t>(count, kCopyBlock);
+    const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(count, kCopyBlock));
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[block]);
     if (!buffer) Raise<EOutOfMemory>();
-    std::uint32_t left = count;
+    std::uint64_t left = count;
     while (left > 0) {
-      const std::size_t n = std::min<std::size_t>(left, block);
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block));
       const std::size_t got = ReadUpTo(input_, offset, buffer.get(), n);
       WriteExactly(output, buffer.get(), got);
       if (got < n) Raise<EReadError>();
       offset += static_cast<std::int64_t>(n);
-      left -= static_cast<std::uint32_t>(n);
+      left -= n;
     }
   }
 

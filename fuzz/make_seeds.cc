@@ -18,6 +18,17 @@ int main(int argc, char** argv) {
   }
   const std::string jpeg = "\xFF\xD8\xFF\xE0" + Filler(200, 'j') + "\xFF\xD9";
   const std::string wave = MakeWave(8000, 1, 8, 64);
+  Rf64Layout rf64;
+  rf64.data_size = 40;
+  Rf64Layout bw64 = rf64;
+  bw64.tag = "BW64";
+  bw64.table_entries = 1;
+  Rf64Layout to_the_end = bw64;
+  to_the_end.riff_size = 0;
+  Rf64Layout claims_more = rf64;
+  claims_more.riff_size = 5000;
+  Rf64Layout holder = rf64;
+  holder.before_format = wave;
   const std::vector<std::pair<std::string, std::string>> seeds = {
       {"empty", std::string("\0\0", 2)},
       {"riff_alone", std::string("\0\0", 2) + "RIFF"},
@@ -41,6 +52,16 @@ int main(int argc, char** argv) {
       {"window_16_picture_and_waves", std::string("\x80\x05", 2) + jpeg + wave + Filler(3) + wave},
       {"window_64_chunk_past_the_end",
        std::string("\xF0\0", 2) + Filler(61) + MakeChunk(1000, Filler(100))},
+      // RF64 and BW64 recordings: whole, running to the end (RIFF size 0),
+      // claiming more than there is, before a RIFF chunk, and with a RIFF
+      // chunk before their fmt; small windows too.
+      {"rf64", std::string("\0\0", 2) + jpeg + MakeRf64(rf64)},
+      {"bw64_to_the_end", std::string("\0\x03", 2) + jpeg + MakeRf64(to_the_end) + Filler(90)},
+      {"rf64_past_the_end", std::string("\0\0", 2) + MakeRf64(claims_more)},
+      {"bw64_then_wave", std::string("\x05\0", 2) + MakeRf64(bw64) + wave},
+      {"window_9_rf64_holding_a_wave", std::string("\x60\0", 2) + Filler(7) + MakeRf64(holder)},
+      {"window_31_rf64_tags_alone",
+       std::string("\xB0\0", 2) + "RF64\xFF\xFF\xFF\xFFWAVE" + wave + "BW64\xFF\xFF\xFF"},
   };
   for (const auto& [name, bytes] : seeds) {
     WriteFile(std::string(argv[1]) + "/" + name, bytes);

@@ -16,4 +16,5 @@ build/fuzz/fuzz/make_fuzz_seeds "$work/seeds"
 # Inputs up to a little more than one copy block, so that chunks that span
 # blocks and inputs that end inside the second block are reached.
 TMPDIR="$work" build/fuzz/fuzz/extract_fuzzer -max_total_time="$seconds" -max_len=70000 \
+  -dict=fuzz/extract_fuzzer.dict \
   -print_final_stats=1 -artifact_prefix=build/fuzz/ "$work/corpus" "$work/seeds"

@@ -1,5 +1,5 @@
 // Every variant of the tag search built for the target, and FindTag
-// itself, against one byte-by-byte search.
+// itself, against one byte-by-byte search for the three tags.
 #include "core/find_tag.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,25 @@
 namespace tobrisk {
 namespace {
 
+// The tags as they stand in an input: "RIFF", and the two that begin RF64
+// and BW64 recordings, with the size field 0xFFFFFFFF that always follows
+// them.
+const std::string kTags[] = {"RIFF", "RF64\xFF\xFF\xFF\xFF", "BW64\xFF\xFF\xFF\xFF"};
+
+// `bytes` holds the count + 3 bytes the search is given: after an RF64 tag,
+// the bytes 0xFF that lie beyond them are not asked for.
 std::size_t Naive(const std::vector<std::uint8_t>& bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (std::memcmp(bytes.data() + i, "RIFF", 4) == 0) return i;
+    if (std::memcmp(bytes.data() + i, "RF64", 4) != 0 &&
+        std::memcmp(bytes.data() + i, "BW64", 4) != 0) {
+      continue;
+    }
+    bool size_field = true;
+    for (std::size_t j = i + 4; j < i + 8 && j < bytes.size(); ++j) {
+      size_field = size_field && bytes[j] == 0xFF;
+    }
+    if (size_field) return i;
   }
   return count;
 }
@@ -74,25 +90,51 @@ std::size_t Expected(const std::string& text, std::size_t count) {
 }
 
 TEST_P(FindTagTest, TagAtEveryStartOfEveryLengthIsFoundFirst) {
-  for (std::size_t count = 1; count <= 140; ++count) {
-    for (std::size_t at = 0; at < count + 3; ++at) {
-      std::string text(count + 3, 'x');
-      text.replace(at, std::min<std::size_t>(4, text.size() - at), "RIFF", 0,
-                   std::min<std::size_t>(4, text.size() - at));
-      // A second tag further on must not hide the first.
-      if (at + 9 < count) text.replace(at + 5, 4, "RIFF");
-      ASSERT_EQ(Find(text, count), Expected(text, count)) << "count " << count << ", tag at " << at;
+  // Up to past the second pass of the widest search, so that tags meet the
+  // ends of its passes and blocks everywhere.
+  for (const std::string& tag : kTags) {
+    for (std::size_t count = 1; count <= 300; ++count) {
+      for (std::size_t at = 0; at < count + 3; ++at) {
+        std::string text(count + 3, 'x');
+        text.replace(at, std::min(tag.size(), text.size() - at), tag, 0,
+                     std::min(tag.size(), text.size() - at));
+        // A second tag further on, of another kind, must not hide the first.
+        const std::string other = tag == "RIFF" ? kTags[2] : kTags[0];
+        if (at + tag.size() + other.size() + 1 < count)
+          text.replace(at + tag.size() + 1, other.size(), other);
+        ASSERT_EQ(Find(text, count), Expected(text, count))
+            << tag << ", count " << count << ", tag at " << at;
+      }
     }
   }
 }
 
 TEST_P(FindTagTest, NearMissesAndOtherCasesAreNoTag) {
-  for (const std::string unit : {"RIFR", "RIF", "RI", "R", "riff", "RIFf", "RIfF", "rIFF", "IFF",
-                                 "FFIR", "F", "FF", "xFF", "RIF\xC6", "\xD2IFF"}) {
+  for (const std::string unit :
+       {"RIFR", "RIF",  "RI",   "R",    "riff", "RIFf",    "RIfF",    "rIFF",
+        "IFF",  "FFIR", "F",    "FF",   "xFF",  "RIF\xC6", "\xD2IFF", "RF6",
+        "BW6",  "RF46", "rf64", "Rf64", "bW64", "RF6\xB4", "\xC2W64", "RI64",
+        "RFFF", "BWFF", "BF64", "RW64", "64",   "6",       "x64",     "\xFF"}) {
     std::string text;
     while (text.size() < 300) text += unit;
     for (std::size_t count = 1; count + 3 <= text.size(); count += 7) {
       ASSERT_EQ(Find(text, count), count) << unit << " count " << count;
+    }
+  }
+}
+
+TEST_P(FindTagTest, Rf64TagsWithoutTheirSizeFieldAreNoTag) {
+  // Only in the last starts, whose size field lies partly past the bytes
+  // given, do they count: the part there is decides.
+  for (const std::string unit :
+       {"RF64\xFF\xFF\xFF\xFE", "BW64\xFE\xFF\xFF\xFF", "RF64\xFF\xFF\x7F\xFF",
+        "BW64x\xFF\xFF\xFF\xFF", "RF64\xFF\xFF\xFFxx", "BW64RF64"}) {
+    std::string text;
+    while (text.size() < 400) text += unit;
+    for (std::size_t count = 1; count + 3 <= text.size(); ++count) {
+      const std::size_t found = Find(text, count);
+      ASSERT_EQ(found, Expected(text, count)) << unit << " count " << count;
+      ASSERT_TRUE(found == count || found + 5 > count) << unit << " count " << count;
     }
   }
 }
@@ -121,6 +163,20 @@ TEST_P(FindTagTest, RandomBytesAgreeWithByteSearch) {
       }
       const std::size_t count = text.size() - 3;
       ASSERT_EQ(Find(text, count), Expected(text, count)) << "alphabet " << alphabet;
+    }
+  }
+}
+
+TEST_P(FindTagTest, BytesOfEveryTagMixedAgreeWithByteSearch) {
+  // The letters of all three tags, so that partial tags of one kind run
+  // into those of another and every kind is found first now and then.
+  std::mt19937 random(64);
+  for (const std::string letters : {"RIFBW64\xFFx", "RFBW64\xFF", "RIF64\xFF", "BW64\xFF"}) {
+    for (int round = 0; round < 500; ++round) {
+      std::string text(4 + random() % 500, '\0');
+      for (char& c : text) c = letters[random() % letters.size()];
+      const std::size_t count = text.size() - 3;
+      ASSERT_EQ(Find(text, count), Expected(text, count)) << letters << ": " << text;
     }
   }
 }
@@ -173,13 +229,21 @@ class GuardedPage {
 // also where the count is shorter than a vector.
 TEST_P(FindTagTest, ReadsNothingBeforeOrAfterItsBytes) {
   GuardedPage page;
-  for (std::size_t count = 1; count <= 200; ++count) {
-    std::string text(count - 1, 'F');
-    text += "RIFF";
-    for (std::uint8_t* at : {page.begin(), page.end() - text.size()}) {
-      std::copy(text.begin(), text.end(), at);
-      ASSERT_EQ(GetParam().find(at, count), count - 1)
-          << "count " << count << (at == page.begin() ? ", at the start" : ", at the end");
+  for (const std::string& tag : kTags) {
+    for (std::size_t count = 1; count <= 200; ++count) {
+      // Bytes that make every pass hold a candidate, then the tag in one of
+      // the last starts, with as much of an RF64 tag's size field as fits.
+      for (std::size_t back = 1; back <= std::min<std::size_t>(count, 4); ++back) {
+        std::string text(count - back, tag == "RIFF" ? 'F' : '\xFF');
+        text += tag;
+        text.resize(count + 3);
+        for (std::uint8_t* at : {page.begin(), page.end() - text.size()}) {
+          std::copy(text.begin(), text.end(), at);
+          ASSERT_EQ(GetParam().find(at, count), count - back)
+              << tag << ", count " << count << ", back " << back
+              << (at == page.begin() ? ", at the start" : ", at the end");
+        }
+      }
     }
   }
 }
@@ -187,10 +251,12 @@ TEST_P(FindTagTest, ReadsNothingBeforeOrAfterItsBytes) {
 TEST_P(FindTagTest, TagWhoseStartIsPastTheCountIsNotFound) {
   // Only starts below the count are looked at, even when the bytes after
   // them would form a tag.
-  for (std::size_t count = 1; count <= 70; ++count) {
-    std::string text(count - 1, 'x');
-    text += "xRIF";
-    EXPECT_EQ(Find(text, count), count) << count;
+  for (const std::string start : {"xRIF", "xRF6", "xBW6"}) {
+    for (std::size_t count = 1; count <= 70; ++count) {
+      std::string text(count - 1, 'x');
+      text += start;
+      EXPECT_EQ(Find(text, count), count) << start << " " << count;
+    }
   }
 }
 

@@ -293,6 +293,41 @@ class Generator {
 
   std::int64_t FirstCount() { return Below(3) == 0 ? 0 : static_cast<std::int64_t>(Below(150)); }
 
+  // An RF64 or BW64 recording of one of the shapes that matter: whole, with
+  // chunks before fmt, with RIFF size 0 (it runs to the end of the input),
+  // one past the end or below its head, with one byte of its header
+  // changed, its tag and size field alone.
+  std::string Rf64Chunk() {
+    test_support::Rf64Layout layout;
+    layout.tag = Below(2) == 0 ? "RF64" : "BW64";
+    layout.sample_rate = 8000 + static_cast<std::uint32_t>(Below(40000));
+    layout.data_size = static_cast<std::uint32_t>(Below(120));
+    layout.table_entries = static_cast<std::uint32_t>(Below(3));
+    if (Below(3) == 0) layout.before_format = Chunk();
+    switch (Below(7)) {
+      case 0:
+        layout.riff_size = 0;
+        break;
+      case 1:
+        layout.riff_size = 1000 + Below(100000);
+        break;
+      case 2:
+        layout.riff_size = Below(40);
+        break;
+      case 3: {
+        std::string bytes = test_support::MakeRf64(layout);
+        const std::size_t at = Below(20);
+        bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) ^ (1u << Below(8)));
+        return bytes;
+      }
+      case 4:
+        return layout.tag + Le32(0xFFFFFFFFu) + Hostile(Below(30));
+      default:
+        break;
+    }
+    return test_support::MakeRf64(layout);
+  }
+
  private:
   std::mt19937 random_;
 };
@@ -412,6 +447,31 @@ TEST(ScanEquivalence, LongerInputsWithManyReports) {
     check.Check(
         {{bytes, generate.Hostile(3000)}, generate.FirstCount(), "round " + std::to_string(round)},
         {5, 64, 1000, 1 << 20});
+  }
+}
+
+TEST(ScanEquivalence, Rf64ChunksAmongTheRest) {
+  // RF64 chunks of every shape between random bytes, hostile runs and RIFF
+  // chunks, sometimes cut short anywhere; two or three inputs a run.
+  ScanEquivalence check;
+  Generator generate(6464);
+  for (int round = 0; round < 120; ++round) {
+    Case c;
+    c.first_count = generate.FirstCount();
+    c.what = "round " + std::to_string(round);
+    const std::size_t inputs = 2 + generate.Below(2);
+    for (std::size_t i = 0; i < inputs; ++i) {
+      std::string bytes;
+      const std::size_t parts = 1 + generate.Below(4);
+      for (std::size_t part = 0; part < parts; ++part) {
+        bytes += generate.Below(2) == 0 ? generate.RandomBytes(generate.Below(150))
+                                        : generate.Hostile(generate.Below(150));
+        bytes += generate.Below(3) == 0 ? generate.Chunk() : generate.Rf64Chunk();
+      }
+      if (generate.Below(4) == 0) bytes.resize(generate.Below(bytes.size() + 1));
+      c.inputs.push_back(bytes);
+    }
+    check.Check(c, kWindows);
   }
 }
 

@@ -281,6 +281,60 @@ TEST_F(ConsoleE2eTest, ShippedSampleGivesItsMemo) {
             std::string::npos);
 }
 
+// Recordings as ffmpeg and sox write them, each appended to a picture,
+// then all of them in one: RF64 as ffmpeg writes it to a file, RF64 left
+// unfinished on a pipe (its sizes all 0: it runs to the end of the input),
+// and RIFF ones with a JUNK chunk that holds room for ds64, bext before fmt
+// and WAVE_FORMAT_EXTENSIBLE, which stay RIFF chunks.
+TEST_F(ConsoleE2eTest, RecordingsOfRealWritersComeOutByteForByte) {
+  const std::string writers = TOBRISK_WAV_WRITERS_DIR;
+  const std::string cover = ReadFile(writers + "/cover.jpg");
+  const std::string mono16 = "SampleRate:8000Hz , Channels:1 , BitsPerSample:16";
+  // A RIFF chunk's line is read at the canonical header's offsets, where
+  // JUNK and bext hold zeros; an RF64 chunk's comes from its fmt chunk.
+  const std::string zeros = "SampleRate:0Hz , Channels:0 , BitsPerSample:0";
+  const std::vector<std::pair<std::string, std::string>> recordings = {
+      {"rf64_always_s16.wav", mono16},
+      {"rf64_auto_s16.wav", zeros},
+      {"bext_first_s16.wav", zeros},
+      {"ext_5.1_s24.wav", "SampleRate:8000Hz , Channels:6 , BitsPerSample:24"},
+      {"pipe_ffmpeg_rf64.wav", mono16},
+  };
+  std::string all = cover;
+  std::vector<std::string> names;
+  for (const auto& [file, format] : recordings) {
+    SCOPED_TRACE(file);
+    const std::string recording = ReadFile(std::string(writers).append("/").append(file));
+    const std::string content = cover + recording;
+    WriteFile(dir_ / "photo.jpg", content);
+    std::int64_t counter = 0;
+    const ModelResult model = ModelConsoleRun(content, "photo.jpg", {"photo_1.wav"}, counter);
+    const RunResult result = Run({"photo.jpg"});
+    EXPECT_EQ(result.out, BannerLine() + model.out);
+    EXPECT_NE(result.out.find(Line(format) + Line("Extracted: photo_1.wav")), std::string::npos);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(
+        FolderContents(dir_.path()),
+        (std::map<std::string, std::string>{{"photo.jpg", content}, {"photo_1.wav", recording}}));
+    std::filesystem::remove(dir_ / "photo_1.wav");
+    all += recording;
+    names.push_back("all_" + std::to_string(names.size() + 1) + ".wav");
+  }
+  std::filesystem::remove(dir_ / "photo.jpg");
+  WriteFile(dir_ / "all.jpg", all);
+  std::int64_t counter = 0;
+  const ModelResult model = ModelConsoleRun(all, "all.jpg", names, counter);
+  const RunResult result = Run({"all.jpg"});
+  EXPECT_EQ(result.out, BannerLine() + model.out);
+  EXPECT_NE(result.out.find(Line("SUCCESS: Wav files extracted: 5 from all.jpg")),
+            std::string::npos);
+  std::map<std::string, std::string> expected{{"all.jpg", all}};
+  for (std::size_t i = 0; i < recordings.size(); ++i) {
+    expected[names[i]] = ReadFile(std::string(writers).append("/").append(recordings[i].first));
+  }
+  EXPECT_EQ(FolderContents(dir_.path()), expected);
+}
+
 TEST_F(ConsoleE2eTest, InputWithoutRecordingSaysSo) {
   WriteFile(dir_ / "plain.jpg", Picture(2000));
   const RunResult result = Run({"plain.jpg"});

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/expected_output.h"
 #include "tests/e2e/parsed_report.h"
@@ -108,6 +112,87 @@ TEST_F(ConsoleLimitsE2eTest, InputLargerThan2GiBIsScannedWhole) {
   }
   EXPECT_EQ(reports, 29u);
   EXPECT_NE(progress.find("Working [97%]\r"), std::string::npos) << progress;
+  ExpectBoundedMemory(result, baseline);
+}
+
+// Whether the file at `path` holds exactly `size` bytes: `pieces` at their
+// offsets and zeros everywhere else. Read in blocks, so that a file of some
+// GiB needs no more memory than one.
+::testing::AssertionResult HoldsExactly(
+    const std::string& path, std::int64_t size,
+    const std::vector<std::pair<std::int64_t, std::string>>& pieces) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return ::testing::AssertionFailure() << "cannot open " << path;
+  std::vector<char> expected(std::size_t{1} << 20);
+  std::vector<char> got(expected.size());
+  std::int64_t at = 0;
+  for (;;) {
+    const ssize_t n = pread(fd, got.data(), got.size(), at);
+    if (n <= 0) break;
+    std::fill(expected.begin(), expected.end(), '\0');
+    for (const auto& [offset, bytes] : pieces) {
+      for (std::int64_t i = std::max(offset, at);
+           i < std::min<std::int64_t>(offset + static_cast<std::int64_t>(bytes.size()), at + n);
+           ++i) {
+        expected[static_cast<std::size_t>(i - at)] = bytes[static_cast<std::size_t>(i - offset)];
+      }
+    }
+    if (!std::equal(got.begin(), got.begin() + n, expected.begin())) {
+      close(fd);
+      return ::testing::AssertionFailure() << path << " differs in the MiB from " << at;
+    }
+    at += n;
+  }
+  close(fd);
+  if (at != size)
+    return ::testing::AssertionFailure() << path << " holds " << at << " bytes, not " << size;
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(ConsoleLimitsE2eTest, Rf64RecordingPast4GiBIsSavedExactly) {
+  // Under Wine too, where the 32-bit program reads and writes every block
+  // of it (about 15 s). Sparse: a picture, an RF64 recording of 4 GiB and a bit whose samples
+  // are a hole but for their last bytes, and a RIFF chunk after it, which
+  // ends the file: the recording is saved whole and the scan goes on
+  // after it.
+  const std::string picture = "\xFF\xD8\xFF\xE0" + Filler(4000, 'j') + "\xFF\xD9";
+  const std::int64_t tag = static_cast<std::int64_t>(picture.size());
+  const std::int64_t length = (std::int64_t{1} << 32) + (1 << 20) + 77;
+  Rf64Layout layout;
+  layout.sample_rate = 96000;
+  layout.channels = 2;
+  layout.bits_per_sample = 24;
+  layout.data_size = 0;
+  layout.riff_size = static_cast<std::uint64_t>(length - 8);
+  const std::string head = MakeRf64(layout);
+  const std::string last_samples = Filler(5000, 's');
+  const std::int64_t last_at = tag + length - static_cast<std::int64_t>(last_samples.size());
+  const std::string wave = MakeWave(8000, 1, 8, 1000);
+  const std::int64_t size = tag + length + static_cast<std::int64_t>(wave.size());
+  {
+    const int fd = open((dir_ / "long.jpg").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    for (const auto& [at, bytes] : std::vector<std::pair<std::int64_t, std::string>>{
+             {0, picture}, {tag, head}, {last_at, last_samples}, {tag + length, wave}}) {
+      ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+    }
+    close(fd);
+  }
+  const long baseline = BaselineKib();
+  const RunResult result = Run({"long.jpg"});
+  EXPECT_EQ(result.out, BannerLine() + Line("Signature found.") +
+                            Line("SampleRate:96000Hz , Channels:2 , BitsPerSample:24") +
+                            Line("Extracted: long_1.wav") + Line("Signature found.") +
+                            Line("SampleRate:8000Hz , Channels:1 , BitsPerSample:8") +
+                            Line("Extracted: long_2.wav") + Line("\rWorking [100%]") +
+                            Line("SUCCESS: Wav files extracted: 2 from long.jpg"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(
+      HoldsExactly(dir_ / "long_1.wav", length, {{0, head}, {last_at - tag, last_samples}}));
+  EXPECT_EQ(ReadFile(dir_ / "long_2.wav"), wave);
+  std::filesystem::remove(dir_ / "long_1.wav");
   ExpectBoundedMemory(result, baseline);
 }
 

@@ -57,6 +57,50 @@ std::uint32_t LittleEndian(const unsigned char* at, int width) {
   return value;
 }
 
+// The unsigned 64-bit little-endian number in the eight bytes from `at`.
+std::uint64_t LittleEndian64(const unsigned char* at) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | at[i];
+  return value;
+}
+
+const unsigned char* Bytes(std::string_view text, std::int64_t at) {
+  return reinterpret_cast<const unsigned char*>(text.data() + at);
+}
+
+// Whether the 20 bytes from `at` are an RF64 or BW64 header: the tag,
+// 0xFFFFFFFF, "WAVE", "ds64" and a ds64 size from 28 to 65535.
+bool IsRf64Header(std::string_view header) {
+  const std::string_view tag = header.substr(0, 4);
+  const std::uint32_t ds64_size = LittleEndian(Bytes(header, 16), 4);
+  return (tag == "RF64" || tag == "BW64") && header.substr(4, 4) == "\xFF\xFF\xFF\xFF" &&
+         header.substr(8, 8) == "WAVEds64" && ds64_size >= 28 && ds64_size <= 0xFFFF;
+}
+
+// The format line of the RF64 chunk at `tag` whose bytes the input holds up
+// to `end`: from the first 16 bytes of its fmt chunk's body, as far as that
+// chunk, the RF64 chunk and the input hold them (zeros for the rest), found
+// by going from ds64 from chunk to chunk (odd sizes padded), 64 chunks at
+// most, up to a chunk whose size is 0xFFFFFFFF; all zeros without one.
+std::string Rf64FormatLine(std::string_view input, std::int64_t tag, std::int64_t end) {
+  std::array<unsigned char, 16> format{};
+  std::int64_t at = tag + 12;
+  for (int chunk = 0; chunk < 64 && end - at >= 8; ++chunk) {
+    const std::uint32_t size = LittleEndian(Bytes(input, at + 4), 4);
+    if (input.substr(static_cast<std::size_t>(at), 4) == "fmt ") {
+      for (std::int64_t i = 0; i < 16 && i < size && at + 8 + i < end; ++i) {
+        format[static_cast<std::size_t>(i)] = *Bytes(input, at + 8 + i);
+      }
+      break;
+    }
+    if (size == 0xFFFFFFFFu) break;
+    at += 8 + static_cast<std::int64_t>(size) + (size % 2);
+  }
+  return "SampleRate:" + std::to_string(LittleEndian(&format[4], 4)) +
+         "Hz , Channels:" + std::to_string(LittleEndian(&format[2], 2)) +
+         " , BitsPerSample:" + std::to_string(LittleEndian(&format[14], 2));
+}
+
 // The nearest integer to position * 100 / size, a half rounding up; 0 is
 // the empty text.
 std::string PercentText(std::int64_t position, std::int64_t size) {
@@ -145,6 +189,48 @@ ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_
         step_counter = 0;
       }
       const std::string tag = input.ReadExactly(4);
+      const auto next_name = [&] {
+        std::int32_t number = last_number + 1;
+        while (taken(OutputName(path, number))) ++number;
+        last_number = number;
+        return OutputName(path, number);
+      };
+      if (tag == "RF64" || tag == "BW64") {
+        // An RF64 chunk, if its whole header is there: saved from its tag to
+        // 8 + its 64-bit RIFF size (the rest of the input for 0), at least to
+        // the end of that size.
+        const std::int64_t at = input.position - 4;
+        input.position = at;
+        const std::string fixed = input.ReadUpTo(20);
+        if (fixed.size() < 20 || !IsRf64Header(fixed)) {
+          input.position = at + 1;
+          continue;
+        }
+        const std::string name = next_name();
+        std::string& output = outcome.outputs[name];
+        output += fixed;
+        input.ReadExactlyInto(8, output);
+        const std::uint64_t riff_size = LittleEndian64(Bytes(output, 20));
+        const std::uint64_t in_input = static_cast<std::uint64_t>(size - at);
+        std::uint64_t length = riff_size == 0 ? in_input : riff_size + 8;
+        if (riff_size > ~std::uint64_t{0} - 8) length = ~std::uint64_t{0};
+        length = std::max<std::uint64_t>(length, 28);
+        // No more than the input holds can be read: past that the copy
+        // fails the same way.
+        std::int64_t left = static_cast<std::int64_t>(std::min(length, in_input + 1)) - 28;
+        const std::int64_t block = std::min(left, kCopyBlock);
+        while (left > 0) {
+          const std::int64_t n = std::min(left, block);
+          input.ReadExactlyInto(n, output);
+          left -= n;
+        }
+        sink.WriteLine("Signature found.");
+        sink.WriteLine(Rf64FormatLine(*content, at,
+                                      at + static_cast<std::int64_t>(std::min(length, in_input))));
+        sink.WriteLine("Extracted: " + name);
+        ++chunk_count;
+        continue;
+      }
       if (tag != "RIFF") {
         input.position -= 3;
         continue;
@@ -155,10 +241,7 @@ ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_
       std::copy(peek.begin(), peek.end(), header.begin());
       input.position = after_tag;
 
-      std::int32_t number = last_number + 1;
-      while (taken(OutputName(path, number))) ++number;
-      last_number = number;
-      const std::string name = OutputName(path, number);
+      const std::string name = next_name();
       std::string& output = outcome.outputs[name];
       output += tag;
       input.ReadExactlyInto(4, output);

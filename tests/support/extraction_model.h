@@ -9,8 +9,11 @@
 // min(ChunkSize, 61440) bytes and the report lines follow the rules step by
 // step. An exact read inside a chunk (the size field, a block of the copy)
 // that comes up short puts the bytes it got into the output before the read
-// error, so a cut chunk's output holds all of it that the input holds. It shares no code with the
-// core (no percentage, name or header helper), so a fault in one of those shows as a difference.
+// error, so a cut chunk's output holds all of it that the input holds. At an "RF64" or "BW64" whose
+// 20-byte header is whole, the chunk is saved from its tag to 8 + its 64-bit RIFF size (the rest of
+// the input where that is 0), its format line read from its own fmt chunk. It shares no code with
+// the core (no percentage, name or header helper), so a fault in one of those shows as a
+// difference.
 // Paths are taken byte by byte, "\", "/" and ":" separating folders.
 //
 // Failures it can tell from the bytes: the read error (size field or chunk

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,28 @@ std::string MakeWave(std::uint32_t sample_rate, std::uint16_t channels,
 // A RIFF chunk with the given size field and body, whatever their relation.
 std::string MakeChunk(std::uint32_t size_field, std::string_view body);
 
+// An RF64 or BW64 recording: the tag, 0xFFFFFFFF, "WAVE", ds64 (its RIFF
+// size, data size and sample count, a table of `table_entries` entries),
+// the chunks in `before_format`, a 16-byte fmt chunk and data, whose 32-bit
+// size is 0xFFFFFFFF, with `data_size` bytes of samples (the pattern of
+// MakeWave). The RIFF size is the real one unless `riff_size` gives
+// another.
+struct Rf64Layout {
+  std::string tag = "RF64";
+  std::uint32_t sample_rate = 8000;
+  std::uint16_t channels = 1;
+  std::uint16_t bits_per_sample = 16;
+  std::uint32_t data_size = 100;
+  std::uint32_t table_entries = 0;
+  std::string before_format;
+  std::optional<std::uint64_t> riff_size;
+};
+std::string MakeRf64(const Rf64Layout& layout);
+
 // Bytes that hold no "R" and so no tag, of the given length.
 std::string Filler(std::size_t length, char fill = 'x');
 
+std::string Le64(std::uint64_t value);
 std::string Le32(std::uint32_t value);
 std::string Le16(std::uint16_t value);
 

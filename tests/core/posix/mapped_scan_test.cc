@@ -382,8 +382,9 @@ TEST(MappedScan, TrailingHoleIsNeitherViewedNorRead) {
 TEST(MappedScan, ViewsGoOnAfterAChunkAndAfterAHole) {
   // A chunk of 300 KiB, data, a hole of 2 MiB, data with a chunk: the scan
   // maps its views past each of them too, as many as the data needs; only
-  // the chunks' headers are read (the chunks themselves are copied by the
-  // system).
+  // the chunks' heads are read (each tag's four bytes, which tell RIFF from
+  // RF64 outside the guarded search, and the 40 bytes after it; the chunks
+  // themselves are copied by the system).
   TempDir dir;
   const std::string path = dir / "input.jpg";
   std::mt19937 random(17);
@@ -409,7 +410,7 @@ TEST(MappedScan, ViewsGoOnAfterAChunkAndAfterAHole) {
   EXPECT_GE(views_from(after_first, after_first + 2 * unit), 8);
   EXPECT_GE(views_from(after_hole, after_hole + 2 * unit), 8);
   EXPECT_EQ(views_from(after_first + 2 * unit + unit, after_hole - unit), 0) << "in the hole";
-  EXPECT_LE(files.read, 40 * model.result) << "bytes read";
+  EXPECT_LE(files.read, 44 * model.result) << "bytes read";
 }
 
 // Outputs whose copies by the system fail with EIO after `copy_before`

@@ -175,6 +175,29 @@ TEST(TobriskGuiProcess, CommandLinePathsReachTheCoreByteForByte) {
   EXPECT_EQ(ReadFile(dir / "caf\xe9_1.wav"), wave);
 }
 
+// The window saves an RF64 recording as the console does: whole, from its
+// tag to 8 + its 64-bit RIFF size, with the format line of its fmt chunk.
+TEST(TobriskGuiProcess, Rf64RecordingIsSavedWhole) {
+  TempDir dir;
+  Rf64Layout layout;
+  layout.tag = "BW64";
+  layout.sample_rate = 48000;
+  layout.channels = 2;
+  layout.bits_per_sample = 24;
+  layout.data_size = 3000;
+  const std::string recording = MakeRf64(layout);
+  WriteFile(dir / "field.jpg", Filler(100) + recording);
+  const Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"field.jpg"});
+  EXPECT_EQ(ended.term_signal, 0);
+  EXPECT_EQ(ended.exit_code, 0);
+  const std::string notes = ReadFile(dir / "notes.txt");
+  EXPECT_NE(notes.find("\nSignature found.\nSampleRate:48000Hz , Channels:2 , BitsPerSample:24\n"
+                       "Extracted: field_1.wav\nSUCCESS: Wav files extracted: 1 from field.jpg\n"),
+            std::string::npos)
+      << notes;
+  EXPECT_EQ(ReadFile(dir / "field_1.wav"), recording);
+}
+
 // A file's bytes, or "(none)" where there is none, so that one case of a
 // table that leaves no file does not end the others.
 std::string BytesOrNone(const std::string& path) {
