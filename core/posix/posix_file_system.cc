@@ -188,6 +188,33 @@ IoStatus NotScanned(mode_t mode) {
   return S_ISDIR(mode) ? ErrnoStatus(EISDIR) : IoStatus::Failure(EOPNOTSUPP, "Not a regular file");
 }
 
+enum class Links { kFollow, kRefuse };
+
+// Opens the regular file under `path` for reading into `fd`; anything else
+// is refused before it is opened, and so is a link where `links` says so.
+IoStatus OpenRegularFile(const std::string& path, Links links, UniqueFd* fd) {
+  struct stat named;
+  const int looked =
+      links == Links::kFollow ? stat(path.c_str(), &named) : lstat(path.c_str(), &named);
+  if (looked != 0) return ErrnoStatus(errno);
+  if (!S_ISREG(named.st_mode)) return NotScanned(named.st_mode);
+  // Should the name be replaced by a FIFO right now, O_NONBLOCK keeps the
+  // open from waiting for a writer, and O_NOCTTY keeps a terminal from
+  // becoming this process's own.
+  const int no_follow = links == Links::kFollow ? 0 : O_NOFOLLOW;
+  UniqueFd opened_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | no_follow));
+  if (!opened_fd.valid()) return ErrnoStatus(errno);
+  struct stat opened;
+  if (fstat(opened_fd.get(), &opened) != 0) return ErrnoStatus(errno);
+  // What was opened must be the regular file looked at above, not
+  // whatever took its name in between.
+  if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+    return NotScanned(opened.st_mode);
+  }
+  *fd = std::move(opened_fd);
+  return IoStatus();
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   Existence TestExistence(const std::string& path) override {
@@ -208,21 +235,9 @@ class PosixFileSystem final : public FileSystem {
   }
 
   IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override {
-    struct stat named;
-    if (stat(path.c_str(), &named) != 0) return ErrnoStatus(errno);
-    if (!S_ISREG(named.st_mode)) return NotScanned(named.st_mode);
-    // Should the name be replaced by a FIFO right now, O_NONBLOCK keeps the
-    // open from waiting for a writer, and O_NOCTTY keeps a terminal from
-    // becoming this process's own.
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid()) return ErrnoStatus(errno);
-    struct stat opened;
-    if (fstat(fd.get(), &opened) != 0) return ErrnoStatus(errno);
-    // What was opened must be the regular file looked at above, not
-    // whatever took its name in between.
-    if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
-        opened.st_ino != named.st_ino) {
-      return NotScanned(opened.st_mode);
+    UniqueFd fd;
+    if (const IoStatus opened = OpenRegularFile(path, Links::kFollow, &fd); !opened.ok()) {
+      return opened;
     }
     // Only a writer's lock keeps the input out. A filesystem that has no
     // locks at all (ENOLCK, EINVAL and the like, as some network and FUSE
@@ -245,18 +260,10 @@ class PosixFileSystem final : public FileSystem {
 
   IoStatus OpenForComparing(const std::string& path, std::unique_ptr<InputFile>* file) override {
     // Outputs are only ever created as regular files in place, so nothing
-    // else under an output's name is one: looked at without following a
-    // link, and never opened unless it is a regular file.
-    struct stat named;
-    if (lstat(path.c_str(), &named) != 0) return ErrnoStatus(errno);
-    if (!S_ISREG(named.st_mode)) return NotScanned(named.st_mode);
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
-    if (!fd.valid()) return ErrnoStatus(errno);
-    struct stat opened;
-    if (fstat(fd.get(), &opened) != 0) return ErrnoStatus(errno);
-    if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
-        opened.st_ino != named.st_ino) {
-      return NotScanned(opened.st_mode);
+    // else under an output's name is one: a link is not followed.
+    UniqueFd fd;
+    if (const IoStatus opened = OpenRegularFile(path, Links::kRefuse, &fd); !opened.ok()) {
+      return opened;
     }
     *file = std::make_unique<PosixInputFile>(std::move(fd));
     return IoStatus();
