@@ -236,7 +236,7 @@ class PosixFileSystem final : public FileSystem {
 
   IoStatus OpenForReading(const std::string& path, std::unique_ptr<InputFile>* file) override {
     UniqueFd fd;
-    if (const IoStatus opened = OpenRegularFile(path, Links::kFollow, &fd); !opened.ok()) {
+    if (IoStatus opened = OpenRegularFile(path, Links::kFollow, &fd); !opened.ok()) {
       return opened;
     }
     // Only a writer's lock keeps the input out. A filesystem that has no
@@ -262,7 +262,7 @@ class PosixFileSystem final : public FileSystem {
     // Outputs are only ever created as regular files in place, so nothing
     // else under an output's name is one: a link is not followed.
     UniqueFd fd;
-    if (const IoStatus opened = OpenRegularFile(path, Links::kRefuse, &fd); !opened.ok()) {
+    if (IoStatus opened = OpenRegularFile(path, Links::kRefuse, &fd); !opened.ok()) {
       return opened;
     }
     *file = std::make_unique<PosixInputFile>(std::move(fd));
