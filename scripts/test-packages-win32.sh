@@ -24,7 +24,7 @@
 # (the release's dist/, say) and the win32 build; without a folder it
 # makes them in the win32 build, with the time of the last commit in them
 # as the release has it, so that the zip's programs and the installer's
-# are the same bytes. About six and a half minutes on two cores.
+# are the same bytes. About six minutes on two cores.
 # shellcheck disable=SC2016  # the bash -c programs expand their own $1
 set -euo pipefail
 given=${1:+$(realpath "$1")}
