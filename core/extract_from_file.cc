@@ -540,25 +540,28 @@ std::int32_t Extract(const std::string& path, ExtractionSink& sink, FileSystem& 
   return chunk_count;
 }
 
+// The span of the views for a read window of `window_size`: the window
+// rounded up to a multiple of kViewAlignment, at most the programs' span.
+std::size_t ViewSpanFor(std::size_t window_size) {
+  const auto alignment = static_cast<std::size_t>(kViewAlignment);
+  return std::max<std::size_t>(
+      alignment, (std::min(window_size, kViewSpan) + alignment - 1) / alignment * alignment);
+}
+
 }  // namespace
 
 std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
                                        FileSystem& files, std::size_t window_size, ScanWays& ways,
                                        std::int64_t last_number) {
-  const auto alignment = static_cast<std::size_t>(kViewAlignment);
-  const std::size_t view_span = std::max<std::size_t>(
-      alignment, (std::min(window_size, kViewSpan) + alignment - 1) / alignment * alignment);
-  return Extract(path, sink, files, window_size, view_span, ways, last_number, {});
+  return Extract(path, sink, files, window_size, ViewSpanFor(window_size), ways, last_number, {});
 }
 
 std::int32_t ExtractFromFileWithWindow(const std::string& path, ExtractionSink& sink,
                                        FileSystem& files, std::size_t window_size,
                                        std::int64_t last_number, const ExtractionOptions& options) {
-  const auto alignment = static_cast<std::size_t>(kViewAlignment);
-  const std::size_t view_span = std::max<std::size_t>(
-      alignment, (std::min(window_size, kViewSpan) + alignment - 1) / alignment * alignment);
   MeasuredScanWays ways(&ThreadCpuTime);
-  return Extract(path, sink, files, window_size, view_span, ways, last_number, options);
+  return Extract(path, sink, files, window_size, ViewSpanFor(window_size), ways, last_number,
+                 options);
 }
 
 std::int32_t ExtractFromFile(const std::string& path, ExtractionSink& sink, FileSystem& files) {
