@@ -127,20 +127,20 @@ void TForm1::RunFiles(const std::vector<std::string>& files, RunFrom from) {
     }
   };
   std::string chunk_in_hand;
-  const ExtractionOptions library{.pass_over_saved = true, .chunk_in_hand = &chunk_in_hand};
+  ExtractionOptions options;
+  if (from == RunFrom::kOutside) {
+    options = {.pass_over_saved = true, .chunk_in_hand = &chunk_in_hand};
+  }
   std::size_t unread = 0;
   const std::size_t count = OpenDialog1.Files.size();
   for (std::size_t i = 0; i < count; ++i) {
     lines_of_folders_before(i);
     sink_.SetIndex(static_cast<std::int32_t>(i));
     const std::string& path = OpenDialog1.Files.at(i);
-    if (from == RunFrom::kDialog) {
-      ExtractFromFile(path, sink_, files_);
-      continue;
-    }
     try {
-      ExtractFromFile(path, sink_, files_, library);
+      ExtractFromFile(path, sink_, files_, options);
     } catch (const Exception& failure) {
+      if (from == RunFrom::kDialog) throw;
       const std::optional<std::string> line = PictureFailureLine(failure, path, chunk_in_hand);
       if (!line) throw;
       sink_.WriteLine(*line);
