@@ -394,17 +394,24 @@ TEST(TobriskGuiProcess, LibraryGoesThroughDamagedPicturesAndIsNotSavedTwice) {
       "-- PROCESSING: 3 of 6 : lib/c.jpeg\nFAILED: Stream read error: lib/c.jpeg ends inside a "
       "recording; the part it holds is saved in lib/c_1.wav.\n";
   const std::string box = "2 pictures could not be read to their end; the log names them.\n";
-  Start start;
-  start.whole_run = true;
+  // The driver's notes of a run over the folder: its boxes and its log.
+  const auto run_over_library = [&] {
+    unlink((dir / "notes.txt").c_str());
+    Start start;
+    start.whole_run = true;
+    const Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"lib"}, start);
+    EXPECT_EQ(ended.term_signal, 0);
+    EXPECT_EQ(ended.exit_code, 0);
+    return BoxesAndLog(BytesOrNone(dir / "notes.txt"));
+  };
+  // What they must be when each recording's last line begins with `last`.
+  const auto notes_of_run = [&](const std::string& last) {
+    return box + found("a.jpg", 1, last + ": lib/a_1.wav") + failed +
+           found("d.jpe", 4, last + ": lib/d_1.wav") + found("e.JFIF", 5, last + ": lib/e_1.wav") +
+           found("f.jpg", 6, last + ": lib/f_2.wav") + "\n";
+  };
 
-  Ended ended = RunWindow(dir, "", RLIM_INFINITY, {"lib"}, start);
-  EXPECT_EQ(ended.term_signal, 0);
-  EXPECT_EQ(ended.exit_code, 0);
-  EXPECT_EQ(BoxesAndLog(BytesOrNone(dir / "notes.txt")),
-            box + found("a.jpg", 1, "Extracted: lib/a_1.wav") + failed +
-                found("d.jpe", 4, "Extracted: lib/d_1.wav") +
-                found("e.JFIF", 5, "Extracted: lib/e_1.wav") +
-                found("f.jpg", 6, "Extracted: lib/f_2.wav") + "\n");
+  EXPECT_EQ(run_over_library(), notes_of_run("Extracted"));
   auto library = FolderContents(dir / "lib");
   EXPECT_EQ(library["b_1.wav"], cut);
   EXPECT_EQ(library["c_1.wav"], chance);
@@ -414,15 +421,7 @@ TEST(TobriskGuiProcess, LibraryGoesThroughDamagedPicturesAndIsNotSavedTwice) {
   EXPECT_EQ(library["f_1.wav"], "mine");
   EXPECT_EQ(library.size(), 13u);
 
-  unlink((dir / "notes.txt").c_str());
-  ended = RunWindow(dir, "", RLIM_INFINITY, {"lib"}, start);
-  EXPECT_EQ(ended.term_signal, 0);
-  EXPECT_EQ(ended.exit_code, 0);
-  EXPECT_EQ(BoxesAndLog(BytesOrNone(dir / "notes.txt")),
-            box + found("a.jpg", 1, "Already saved: lib/a_1.wav") + failed +
-                found("d.jpe", 4, "Already saved: lib/d_1.wav") +
-                found("e.JFIF", 5, "Already saved: lib/e_1.wav") +
-                found("f.jpg", 6, "Already saved: lib/f_2.wav") + "\n");
+  EXPECT_EQ(run_over_library(), notes_of_run("Already saved"));
   EXPECT_EQ(FolderContents(dir / "lib"), library);
 }
 
