@@ -607,29 +607,23 @@ TEST(MappedScanDeathTest, SigbusSentByAnotherProcessIsNotSwallowed) {
   // kill(1) from outside: si_code SI_USER, where raise() gives SI_TKILL.
   TempDir dir;
   test_support::WriteFile(dir / "in.jpg", std::string(10000, 'x'));
-  EXPECT_DEATH(
-      {
-        const auto input = MappedInput(dir / "in.jpg");
-        const pid_t self = getpid();
-        if (fork() == 0) {
-          kill(self, SIGBUS);
-          std::_Exit(0);
-        }
-        for (int i = 0; i < 1000; ++i) usleep(10000);
-        std::_Exit(0);
-      },
-      "");
+  // With a mapped input open, a child sends SIGBUS; the process waits ten
+  // seconds for it and then exits 0, which neither case below may see.
+  const auto sigbus_from_another_process = [&] {
+    const auto input = MappedInput(dir / "in.jpg");
+    const pid_t self = getpid();
+    if (fork() == 0) {
+      kill(self, SIGBUS);
+      std::_Exit(0);
+    }
+    for (int i = 0; i < 1000; ++i) usleep(10000);
+    std::_Exit(0);
+  };
+  EXPECT_DEATH(sigbus_from_another_process(), "");
   EXPECT_EXIT(
       {
         signal(SIGBUS, ExitWith42);
-        const auto input = MappedInput(dir / "in.jpg");
-        const pid_t self = getpid();
-        if (fork() == 0) {
-          kill(self, SIGBUS);
-          std::_Exit(0);
-        }
-        for (int i = 0; i < 1000; ++i) usleep(10000);
-        std::_Exit(0);
+        sigbus_from_another_process();
       },
       ::testing::ExitedWithCode(42), "");
 }
