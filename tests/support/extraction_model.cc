@@ -37,6 +37,17 @@ class Stream {
     if (static_cast<std::int64_t>(got.size()) != count) throw Failure{"EReadError"};
   }
 
+  // Copies `count` bytes into the end of `output` block by block, through
+  // one buffer of min(count, 61,440) bytes, each block read exactly; on a
+  // shortfall the bytes that were there go to `output` before the read
+  // error. Nothing for a count of 0 or less.
+  void CopyInBlocksInto(std::int64_t count, std::string& output) {
+    const std::int64_t block = std::min(count, kCopyBlock);
+    for (std::int64_t left = count; left > 0; left -= block) {
+      ReadExactlyInto(std::min(left, block), output);
+    }
+  }
+
   // Delivers what is there, at most `count` bytes; never fails.
   std::string ReadUpTo(std::int64_t count) {
     const std::int64_t available = std::max<std::int64_t>(0, size() - position);
@@ -217,13 +228,8 @@ ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_
         length = std::max<std::uint64_t>(length, 28);
         // No more than the input holds can be read: past that the copy
         // fails the same way.
-        std::int64_t left = static_cast<std::int64_t>(std::min(length, in_input + 1)) - 28;
-        const std::int64_t block = std::min(left, kCopyBlock);
-        while (left > 0) {
-          const std::int64_t n = std::min(left, block);
-          input.ReadExactlyInto(n, output);
-          left -= n;
-        }
+        input.CopyInBlocksInto(static_cast<std::int64_t>(std::min(length, in_input + 1)) - 28,
+                               output);
         sink.WriteLine("Signature found.");
         sink.WriteLine(Rf64FormatLine(*content, at,
                                       at + static_cast<std::int64_t>(std::min(length, in_input))));
@@ -245,16 +251,8 @@ ModelOutcome ModelExtraction(const std::string& path, std::optional<std::string_
       std::string& output = outcome.outputs[name];
       output += tag;
       input.ReadExactlyInto(4, output);
-      std::int64_t left =
-          LittleEndian(reinterpret_cast<const unsigned char*>(output.data() + 4), 4);
-      if (left > 0) {
-        const std::int64_t block = std::min(left, kCopyBlock);
-        while (left > 0) {
-          const std::int64_t n = std::min(left, block);
-          input.ReadExactlyInto(n, output);
-          left -= n;
-        }
-      }
+      input.CopyInBlocksInto(
+          LittleEndian(reinterpret_cast<const unsigned char*>(output.data() + 4), 4), output);
       sink.WriteLine("Signature found.");
       sink.WriteLine("SampleRate:" + std::to_string(LittleEndian(&header[20], 4)) +
                      "Hz , Channels:" + std::to_string(LittleEndian(&header[18], 2)) +
